@@ -1,0 +1,57 @@
+// r15loop: runs the R15 benchmark in a loop and shows how its multi-core
+// score holds up from run to run.
+#include <exception>
+#include <string>
+
+#include "platform/platform.h"
+#include "report/score_report.h"
+#include "runs/ask.h"
+#include "runs/run_description.h"
+#include "runs/run_loop.h"
+
+namespace {
+
+void prepared_log_mode() {
+    platform::write_out("请将txt文本文档改名为pyR15 将会自动生成\n");
+    const std::string k = runs::ask("输入任意值开始生成");
+    (void)k;  // any answer, even an empty one, only means "go on"
+}
+
+void dialogue() {
+    platform::write_out("请将此脚本放到R15根目录中\n");
+    const auto [cmd0, cmd] = runs::build_run_descriptions(platform::current_directory());
+    const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
+    if (choice == "y") {
+        runs::run_loop(cmd0, cmd);
+    } else {
+        prepared_log_mode();
+    }
+    platform::write_out("正在生成曲线图\n");
+    const report::ScoreList list = report::score_report();
+    (void)list;
+}
+
+int report_failure(const std::string& message) {
+    try {
+        platform::flush_out();
+    } catch (const std::exception&) {
+        // stdout itself may be what failed; the report still goes to stderr
+    }
+    platform::write_err("错误：" + message + "\n");
+    return 1;
+}
+
+}  // namespace
+
+int main() {
+    try {
+        platform::init_process();
+        dialogue();
+        platform::flush_out();
+        return 0;
+    } catch (const platform::Failure& failure) {
+        return report_failure(failure.what());
+    } catch (const std::exception& e) {
+        return report_failure(std::string("内部错误：") + e.what());
+    }
+}

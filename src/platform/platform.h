@@ -1,0 +1,79 @@
+// The only door to the operating system. Everything outside src/platform/
+// talks to the OS through these declarations and stays free of platform
+// conditionals; CMake picks platform_posix.cpp or platform_win32.cpp.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A failure that ends the program. The message is the complete Chinese
+// report: the step or file concerned and the OS's reason.
+class Failure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Console text is UTF-8 inside the program. Output to stdout is buffered
+// and flushed before every read and by flush_out().
+void write_out(std::string_view utf8);
+void flush_out();
+// Unbuffered; errors while reporting an error are ignored.
+void write_err(std::string_view utf8) noexcept;
+// One answer from stdin without its line end (LF or CRLF).
+// std::nullopt at end of input; a read error is a Failure.
+std::optional<std::string> read_line();
+
+// Called once at start: sets up the console and signal handling.
+void init_process();
+
+std::string current_directory();
+// Joins a directory and a file name by the platform's path rules.
+std::string join_path(std::string_view dir, std::string_view name);
+
+enum class OutputMode { truncate, append };
+
+// Starts `program` with `args` (not including the program itself), its
+// stdout going to `output_path` opened per `mode` before the start, its
+// stdin, stderr, environment and working directory being ours. Waits for
+// it to end; its exit status is not looked at. No shell is involved.
+// A log that can't be opened or a program that can't be started is a
+// Failure carrying the Chinese report.
+void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
+                 OutputMode mode);
+
+// A file read in blocks of raw bytes.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);  // Failure if it can't be opened
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    // Reads up to `size` bytes; 0 at end of file; Failure on a read error.
+    std::size_t read(char* buffer, std::size_t size);
+    void close();  // Failure if closing reports an error
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Decodes one line's bytes (no line end, at least one non-ASCII byte) from
+// the platform's default text encoding into UTF-8. False if undecodable.
+bool decode_default_text(std::string_view bytes, std::string& utf8);
+
+// Writes `content` as the file `path`, replacing it only once the whole
+// content is safely written (temporary file in the same folder, renamed).
+void write_file_replacing(const std::string& path, std::string_view content);
+
+// Hands a document to the desktop's default action without waiting for the
+// viewer. Failure if the desktop reports that it can't.
+void open_document(const std::string& path);
+
+}  // namespace platform

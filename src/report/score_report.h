@@ -1,0 +1,20 @@
+// Reads the scores out of the result log and lists them.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace report {
+
+// `data` holds whole numbers in log order (every truncated double is exact
+// as a double, so no score ever wraps); `nums` is their count.
+struct ScoreList {
+    std::vector<double> data;
+    std::size_t nums = 0;
+};
+
+// Reads "pyR15.txt" in the working directory whole, then converts and
+// lists each score as soon as it is converted.
+ScoreList score_report();
+
+}  // namespace report

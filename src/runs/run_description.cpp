@@ -1,0 +1,17 @@
+#include "runs/run_description.h"
+
+namespace runs {
+
+RunDescriptions build_run_descriptions(const std::string& working_directory) {
+    RunDescription cmd0{
+        platform::join_path(working_directory, benchmark_file),
+        {benchmark_option},
+        platform::join_path(working_directory, result_log),
+        platform::OutputMode::truncate,
+    };
+    RunDescription cmd = cmd0;
+    cmd.mode = platform::OutputMode::append;
+    return {cmd0, cmd};
+}
+
+}  // namespace runs

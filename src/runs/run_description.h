@@ -1,0 +1,30 @@
+// How one benchmark run is started: which program, with what, and where its
+// standard output goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace runs {
+
+inline constexpr const char* benchmark_file = "CINEBENCH Windows 64 Bit.exe";
+inline constexpr const char* benchmark_option = "-cb_cpux";
+inline constexpr const char* result_log = "pyR15.txt";
+
+struct RunDescription {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string output;
+    platform::OutputMode mode;
+};
+
+struct RunDescriptions {
+    RunDescription cmd0;  // the first run: empties the log
+    RunDescription cmd;   // every further run: appends to it
+};
+
+RunDescriptions build_run_descriptions(const std::string& working_directory);
+
+}  // namespace runs

@@ -1,0 +1,15 @@
+// The benchmark run loop of run mode.
+#pragma once
+
+#include "runs/run_description.h"
+
+namespace runs {
+
+// Runs one description. A log that can't be opened or a benchmark that
+// can't be started is reported on stderr and the run is skipped.
+void run_once(const RunDescription& description);
+
+// Asks for the count, runs cmd0 once, then cmd for every further run.
+void run_loop(const RunDescription& cmd0, const RunDescription& cmd);
+
+}  // namespace runs

@@ -1,0 +1,213 @@
+#include "text/number_reading.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "text/unicode_tables.h"
+#include "text/utf8.h"
+
+namespace text {
+namespace {
+
+// Walks the text one code point at a time; an invalid UTF-8 sequence reads
+// as a code point that no rule accepts.
+class Cursor {
+public:
+    explicit Cursor(std::string_view s) : s_(s) {}
+
+    bool at_end() const { return pos_ >= s_.size(); }
+
+    char32_t peek() const {
+        if (at_end()) return invalid_code_point;
+        std::size_t p = pos_;
+        return decode_utf8(s_, p);
+    }
+
+    // Only called after peek() gave a valid code point.
+    void advance() { decode_utf8(s_, pos_); }
+
+    // Position bookkeeping lets a rule look two code points ahead.
+    std::size_t mark() const { return pos_; }
+    void reset(std::size_t mark) { pos_ = mark; }
+
+    bool take_ascii(char c) {
+        if (peek() != static_cast<char32_t>(c)) return false;
+        advance();
+        return true;
+    }
+
+    bool take_ascii_any(std::string_view chars, char& taken) {
+        for (const char c : chars) {
+            if (take_ascii(c)) {
+                taken = c;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+void skip_white_space(Cursor& c) {
+    while (!c.at_end() && is_white_space(c.peek())) c.advance();
+}
+
+// Digits with single underscores between two digits, appended as ASCII.
+// False if not even one digit stands at the cursor.
+bool take_digits(Cursor& c, std::string& ascii) {
+    bool any = false;
+    while (true) {
+        const int d = decimal_digit_value(c.peek());
+        if (d < 0) return any;
+        c.advance();
+        ascii.push_back(static_cast<char>('0' + d));
+        any = true;
+        const std::size_t before = c.mark();
+        if (c.take_ascii('_') && decimal_digit_value(c.peek()) < 0) {
+            c.reset(before);
+            return true;
+        }
+    }
+}
+
+bool finished(Cursor& c) {
+    skip_white_space(c);
+    return c.at_end();
+}
+
+bool ascii_iequal(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char ch = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+        if (ch != lower[i]) return false;
+    }
+    return true;
+}
+
+std::size_t ascii_letters_prefix(std::string_view s) {
+    std::size_t end = 0;
+    while (end < s.size() && ((s[end] >= 'a' && s[end] <= 'z') || (s[end] >= 'A' && s[end] <= 'Z'))) ++end;
+    return end;
+}
+
+std::optional<double> special_word(std::string_view word) {
+    if (ascii_iequal(word, "inf") || ascii_iequal(word, "infinity")) return std::numeric_limits<double>::infinity();
+    if (ascii_iequal(word, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+// The parts of a numeral, all digits ASCII.
+struct Numeral {
+    bool negative = false;
+    std::string whole, fraction, exponent;
+    bool exponent_negative = false;
+};
+
+bool take_numeral(Cursor& c, Numeral& n) {
+    const bool has_whole = take_digits(c, n.whole);
+    if (c.take_ascii('.')) {
+        const bool has_fraction = take_digits(c, n.fraction);
+        if (!has_whole && !has_fraction) return false;
+    } else if (!has_whole) {
+        return false;
+    }
+    char letter = 0;
+    if (c.take_ascii_any("eE", letter)) {
+        char sign = 0;
+        if (c.take_ascii_any("+-", sign)) n.exponent_negative = sign == '-';
+        if (!take_digits(c, n.exponent)) return false;
+    }
+    return true;
+}
+
+// Where the leading digit stands, as a power of ten, saturated; used only
+// to tell overflow from underflow when from_chars reports a range error.
+long long leading_magnitude(const Numeral& n) {
+    constexpr long long cap = 1'000'000'000'000LL;
+    long long exp = 0;
+    for (const char d : n.exponent) exp = exp > cap ? exp : exp * 10 + (d - '0');
+    if (n.exponent_negative) exp = -exp;
+    const auto first = n.whole.find_first_not_of('0');
+    if (first != std::string::npos) return exp + static_cast<long long>(n.whole.size() - first);
+    const auto frac = n.fraction.find_first_not_of('0');
+    return exp - static_cast<long long>(frac == std::string::npos ? 0 : frac);
+}
+
+double convert(const Numeral& n) {
+    std::string ascii;
+    ascii.reserve(n.whole.size() + n.fraction.size() + n.exponent.size() + 4);
+    if (n.negative) ascii.push_back('-');
+    ascii += n.whole.empty() ? "0" : n.whole;
+    if (!n.fraction.empty()) ascii += "." + n.fraction;
+    if (!n.exponent.empty()) ascii += (n.exponent_negative ? "e-" : "e") + n.exponent;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        const double magnitude = leading_magnitude(n) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        return n.negative ? -magnitude : magnitude;
+    }
+    if (ec != std::errc() || ptr != ascii.data() + ascii.size()) return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> read_count(std::string_view text) {
+    Cursor c(text);
+    skip_white_space(c);
+    char sign = '+';
+    c.take_ascii_any("+-", sign);
+    std::string digits;
+    if (!take_digits(c, digits) || !finished(c)) return std::nullopt;
+    // Accumulate the magnitude unsigned; -2^63 fits, 2^63 does not.
+    const std::uint64_t limit = sign == '-' ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+    std::uint64_t value = 0;
+    for (const char d : digits) {
+        const auto digit = static_cast<std::uint64_t>(d - '0');
+        if (value > (limit - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (sign == '-') return value == 0 ? 0 : -static_cast<std::int64_t>(value - 1) - 1;
+    return static_cast<std::int64_t>(value);
+}
+
+ScoreReading read_score(std::string_view text) {
+    Cursor c(text);
+    skip_white_space(c);
+    Numeral n;
+    char sign = '+';
+    c.take_ascii_any("+-", sign);
+    n.negative = sign == '-';
+    const std::size_t start = c.mark();
+    double value = 0;
+    if (take_numeral(c, n)) {
+        if (!finished(c)) return {ScoreStatus::not_a_number, 0};
+        value = convert(n);
+    } else {
+        const std::string_view rest = text.substr(start);
+        const std::size_t length = ascii_letters_prefix(rest);
+        const auto word = special_word(rest.substr(0, length));
+        Cursor tail(rest.substr(length));
+        if (!word || !finished(tail)) return {ScoreStatus::not_a_number, 0};
+        value = n.negative ? -*word : *word;
+    }
+    if (!std::isfinite(value)) return {ScoreStatus::not_finite, 0};
+    // Adding zero turns a negative zero into a positive one.
+    return {ScoreStatus::ok, std::trunc(value) + 0.0};
+}
+
+std::string format_whole(double value) {
+    std::array<char, 400> buffer{};
+    const auto [ptr, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value + 0.0, std::chars_format::fixed, 0);
+    if (ec != std::errc()) return "?";
+    return {buffer.data(), ptr};
+}
+
+}  // namespace text

@@ -1,0 +1,112 @@
+// A stand-in for the R15 benchmark, for tests and the demo. It records each
+// call (arguments and working directory) in fake_r15_calls.txt and follows
+// fake_r15_script.txt, both in its working directory. Without a script it
+// prints a realistic report whose score drifts and scatters a little.
+//
+// Script: one block per run, blocks separated by a line "---"; the last
+// block serves every later run. Lines of a block:
+//   score TEXT   the multi-core report line with TEXT as its score
+//   out TEXT     TEXT as a line on stdout
+//   err TEXT     TEXT as a line on stderr
+//   exit N       end with status N
+//   sleep MS     wait MS milliseconds first
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const calls_file = "fake_r15_calls.txt";
+const char* const script_file = "fake_r15_script.txt";
+
+int count_earlier_calls() {
+    std::ifstream in(calls_file);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+void record_call(int argc, char** argv) {
+    std::ofstream out(calls_file, std::ios::app | std::ios::binary);
+    out << "argc=" << argc - 1;
+    for (int i = 1; i < argc; ++i) out << " arg=[" << argv[i] << "]";
+    const auto cwd = std::filesystem::current_path().u8string();
+    out << " cwd=[" << std::string(cwd.begin(), cwd.end()) << "]\n";
+}
+
+std::vector<std::vector<std::string>> read_script() {
+    std::ifstream in(script_file, std::ios::binary);
+    std::vector<std::vector<std::string>> blocks;
+    if (!in) return blocks;
+    blocks.emplace_back();
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "---")
+            blocks.emplace_back();
+        else
+            blocks.back().push_back(line);
+    }
+    return blocks;
+}
+
+void print_report(const std::string& score) {
+    std::cout << "CINEBENCH R15 stand-in\n"
+              << "Preparing scene...\n"
+              << "Rendering (Single CPU):  not run\n"
+              << "Rendering (Multiple CPU):  " << score << " pts\n"
+              << "Done.\n";
+}
+
+// A score that sags slowly as the machine warms and scatters a little.
+std::string demo_score(int run) {
+    const double warm = 1480.0 - 35.0 * (1.0 - std::exp(-run / 3.0));
+    const double scatter = 9.0 * std::sin(run * 2.3) + 5.0 * std::cos(run * 5.1);
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << warm + scatter;
+    return s.str();
+}
+
+int follow(const std::vector<std::string>& block) {
+    int status = 0;
+    for (const auto& line : block) {
+        const auto space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        if (word == "score")
+            print_report(rest);
+        else if (word == "out")
+            std::cout << rest << '\n';
+        else if (word == "err")
+            std::cerr << rest << '\n';
+        else if (word == "exit")
+            status = std::stoi(rest);
+        else if (word == "sleep")
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int run = count_earlier_calls();
+    record_call(argc, argv);
+    const auto script = read_script();
+    if (script.empty()) {
+        print_report(demo_score(run));
+        return 0;
+    }
+    const auto& block = script[std::min<std::size_t>(static_cast<std::size_t>(run), script.size() - 1)];
+    const int status = follow(block);
+    std::cout.flush();
+    return status;
+}
