@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "report/chart_stage.h"
 #include "report/score_report.h"
 #include "runs/ask.h"
 #include "runs/run_description.h"
@@ -28,7 +29,7 @@ void dialogue() {
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report();
-    (void)list;
+    report::chart_stage(list);
 }
 
 int report_failure(const std::string& message) {

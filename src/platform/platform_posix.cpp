@@ -198,7 +198,7 @@ bool decode_default_text(std::string_view bytes, std::string& utf8) {
 void write_file_replacing(const std::string& path, std::string_view content) {
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw Failure("无法创建文件“" + temporary + "”：" + reason(errno));
+    if (fd < 0) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(errno));
     int error = write_all(fd, content);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
@@ -215,15 +215,21 @@ void open_document(const std::string& path) {
 #else
     const std::string opener = "xdg-open";
 #endif
-    std::vector<char*> argv = argv_for(opener, {path});
+    // argv points into `args`, which must outlive the spawn.
+    const std::vector<std::string> args{path};
+    std::vector<char*> argv = argv_for(opener, args);
     const SpawnAttributes attributes;
     pid_t pid = 0;
     const int error = ::posix_spawnp(&pid, opener.c_str(), nullptr, &attributes.attr, argv.data(), environ);
-    if (error != 0) throw Failure("无法用“" + opener + "”打开“" + path + "”：" + reason(error));
+    if (error != 0) throw Failure("无法启动“" + opener + "”来打开曲线图页面“" + path + "”：" + reason(error));
     const int status = wait_for(pid);
-    if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw Failure("“" + opener + "”未能打开“" + path + "”（退出状态 " +
-                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "）");
+    if (status < 0) throw Failure("等待“" + opener + "”打开“" + path + "”失败：" + reason(errno));
+    if (WIFSIGNALED(status))
+        throw Failure("“" + opener + "”未能打开曲线图页面“" + path + "”：被信号 " + std::to_string(WTERMSIG(status)) +
+                      " 终止（页面已写好）");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw Failure("“" + opener + "”未能打开曲线图页面“" + path + "”：退出状态 " +
+                      std::to_string(WEXITSTATUS(status)) + "（页面已写好）");
 }
 
 }  // namespace platform

@@ -1,0 +1,96 @@
+// Lays out the score chart: statistics, axes, the drawn line and the marks,
+// all in pixels of a fixed-size SVG. Pure arithmetic, no text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace report {
+
+// The vertical axis ends here whatever the scores are.
+inline constexpr double score_bound = 2500;
+
+// The SVG and its plot area, in pixels.
+struct Frame {
+    static constexpr double width = 960;
+    static constexpr double height = 540;
+    static constexpr double left = 100;
+    static constexpr double top = 64;
+    static constexpr double right = 936;
+    static constexpr double bottom = 470;
+    static constexpr double plot_width = right - left;
+    static constexpr double plot_height = bottom - top;
+    // One pixel column of the plot per decimation bucket.
+    static constexpr std::size_t columns = static_cast<std::size_t>(plot_width);
+};
+
+// Below this many points per column every point is drawn.
+inline constexpr std::size_t decimation_threshold = 2 * Frame::columns;
+// Point symbols are drawn only while neighbours are at least this far apart.
+inline constexpr double symbol_spacing = 10;
+
+struct Stats {
+    std::size_t nums = 0;
+    double mean = 0;
+    double stddev = 0;          // population standard deviation
+    std::size_t max_index = 0;  // first run with the highest score
+    std::size_t min_index = 0;  // first run with the lowest score
+    double max = 0;
+    double min = 0;
+    // Relative values in percent; empty where the base is zero.
+    std::optional<double> variation;
+    std::optional<double> change;  // first to last score
+};
+
+// Never overflows: the sums run over scores scaled by a power of two so
+// that even +-1e308 stay finite. All members are finite.
+Stats summarize(std::span<const double> data);
+
+struct Axis {
+    double lower = 0;
+    double upper = 0;
+    std::vector<double> ticks;  // values, ascending, all within [lower, upper]
+};
+
+// 0 ... nums - 1 (at least 0 ... 1), whole-number ticks.
+Axis run_axis(std::size_t nums);
+// Upper bound score_bound; the lower bound is a tick below the lowest score
+// (0 when there is none, or when even the lowest is above the bound).
+Axis score_axis(std::span<const double> data);
+
+struct Point {
+    double px;
+    double py;
+};
+
+struct Mark {
+    std::size_t index;  // run, from 0
+    double value;       // the true score, even when clipped
+    Point at;           // where it stands in the plot
+};
+
+struct ChartLayout {
+    Stats stats;
+    Axis x;
+    Axis y;
+    std::vector<Point> line;      // the polyline, decimated where needed
+    bool symbols = false;         // draw a symbol at every point of `line`
+    std::vector<double> clipped;  // px of clipped runs, one per column at most
+    std::optional<Mark> max;      // absent for an empty list
+    std::optional<Mark> min;
+    std::optional<double> mean_py;  // the average line, kept within the plot
+};
+
+double to_px(const Axis& x, double run);
+// Scores above the axis are held at the top edge.
+double to_py(const Axis& y, double score);
+
+// Indices of the runs to draw, in order: all of them up to
+// decimation_threshold, else each column's first, last, lowest and highest.
+std::vector<std::size_t> decimate(std::span<const double> data, std::size_t columns);
+
+ChartLayout lay_out(std::span<const double> data);
+
+}  // namespace report

@@ -1,0 +1,456 @@
+#include "report/chart_page.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+#include "report/chart_layout.h"
+#include "text/utf8.h"
+
+namespace report {
+namespace {
+
+constexpr std::string_view series_name = "R15循环跑分成绩";
+constexpr std::string_view x_name = "循环次数";
+constexpr std::string_view y_name = "得分";
+constexpr std::string_view max_name = "最大值";
+constexpr std::string_view min_name = "最小值";
+constexpr std::string_view mean_name = "平均值";
+constexpr std::string_view background = "#9AC0CD";
+constexpr std::string_view series_colour = "#b3261e";
+
+std::string chars(double value, std::chars_format format, int precision) {
+    std::array<char, 400> buffer{};
+    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
+}
+
+// A pixel coordinate, to a tenth. Layout keeps them finite; the guard
+// keeps a NaN from ever reaching the SVG.
+std::string px(double v) {
+    if (!std::isfinite(v)) v = 0;
+    std::string s = chars(v + 0.0, std::chars_format::fixed, 1);
+    if (s.ends_with(".0")) s.resize(s.size() - 2);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+// Shortest text that reads back as the same double: JSON and JS agree.
+std::string json_number(double v) {
+    if (!std::isfinite(v)) return "null";
+    std::array<char, 64> buffer{};
+    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v + 0.0);
+    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("null");
+}
+
+std::string signed_value(double v, int decimals) { return (v > 0 ? "+" : "") + format_value(v, decimals); }
+
+std::string percent(const std::optional<double>& p, bool with_sign) {
+    if (!p) return "—";
+    return (with_sign ? signed_value(*p, 2) : format_value(*p, 2)) + "%";
+}
+
+// Rough advance of a label in the page's fonts, for sizing boxes.
+double text_width(std::string_view s, double font_size) {
+    double w = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const char32_t cp = text::decode_utf8(s, pos);
+        if (cp == text::invalid_code_point) break;
+        w += cp >= 0x2E80 ? font_size : font_size * 0.6;
+    }
+    return w;
+}
+
+struct Box {
+    double x, y, w, h;
+    bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+constexpr double label_size = 13;
+constexpr double box_height = 24;
+constexpr double box_gap = 13;
+
+Box label_box(const Point& at, double w, bool above) {
+    Box b{std::clamp(at.px - w / 2, 4.0, Frame::width - w - 4), 0, w, box_height};
+    const double up = at.py - box_gap - box_height;
+    const double down = at.py + box_gap;
+    if (above)
+        b.y = up >= Frame::top - 26 ? up : down;
+    else
+        b.y = down + box_height <= Frame::bottom ? down : up;
+    return b;
+}
+
+class Page {
+public:
+    explicit Page(std::size_t nums) { out_.reserve(24'000 + nums * 12); }
+
+    Page& raw(std::string_view s) {
+        out_.append(s);
+        return *this;
+    }
+    Page& text(std::string_view s) {
+        append_html_escaped(out_, s);
+        return *this;
+    }
+    Page& num(double v) { return raw(px(v)); }
+    std::string take() { return std::move(out_); }
+
+    void head();
+    void svg(const ChartLayout& c);
+    void summary(const ChartLayout& c, std::span<const double> data);
+    void data(const ChartLayout& c, std::span<const double> scores);
+    void script();
+
+private:
+    void axes(const ChartLayout& c);
+    void legend(const ChartLayout& c);
+    void series(const ChartLayout& c);
+    void marks(const ChartLayout& c);
+    void mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill);
+    void label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls);
+    void row(std::string_view term, const std::string& value);
+
+    std::string out_;
+};
+
+void Page::head() {
+    raw("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n");
+    raw("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n");
+    raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>R15曲线图</title>\n");
+    raw(R"(<style>
+body{margin:0;padding:24px;background:#eef2f4;color:#1c2b33;
+font-family:"Microsoft YaHei","PingFang SC","Noto Sans CJK SC","Source Han Sans SC","WenQuanYi Micro Hei",sans-serif}
+main{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start}
+figure{position:relative;margin:0;flex:1 1 640px;max-width:960px}
+svg{display:block;width:100%;height:auto;border-radius:6px;box-shadow:0 1px 4px rgba(0,0,0,.25)}
+svg text{font-family:inherit;fill:#1c2b33}
+.tick{font-size:13px}.name{font-size:15px;font-weight:bold}.legend{font-size:14px}
+.mark,.mark-value{font-size:13px;font-weight:bold}.mark text{fill:#fff}
+.tip{position:absolute;pointer-events:none;background:rgba(28,43,51,.92);color:#fff;padding:8px 10px;
+border-radius:4px;font-size:13px;line-height:1.6;white-space:pre;box-shadow:0 2px 6px rgba(0,0,0,.3)}
+aside{flex:0 1 280px;background:#fff;border-radius:6px;padding:16px 20px;box-shadow:0 1px 4px rgba(0,0,0,.15)}
+aside h2{font-size:17px;margin:0 0 12px}
+dl{display:grid;grid-template-columns:auto 1fr;gap:8px 16px;margin:0;font-size:14px}
+dt{color:#4a5a63}dd{margin:0;font-weight:bold;font-variant-numeric:tabular-nums}
+aside p{font-size:12px;color:#4a5a63;margin:14px 0 0;line-height:1.5}
+</style>
+</head>
+<body>
+<main>
+)");
+}
+
+void Page::label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls) {
+    raw("<text class=\"").raw(cls).raw("\" x=\"").num(x).raw("\" y=\"").num(y).raw("\" text-anchor=\"");
+    raw(anchor).raw("\">").text(s).raw("</text>\n");
+}
+
+void Page::axes(const ChartLayout& c) {
+    raw("<g stroke=\"#ffffff\" stroke-opacity=\".6\" stroke-width=\"1\">\n");
+    for (const double t : c.y.ticks) {
+        const double y = to_py(c.y, t);
+        raw("<line x1=\"").num(Frame::left).raw("\" x2=\"").num(Frame::right).raw("\" y1=\"").num(y);
+        raw("\" y2=\"").num(y).raw("\"/>\n");
+    }
+    raw("</g>\n<g stroke=\"#2b3a42\" stroke-width=\"1.5\">\n");
+    raw("<line x1=\"").num(Frame::left).raw("\" x2=\"").num(Frame::left).raw("\" y1=\"").num(Frame::top);
+    raw("\" y2=\"").num(Frame::bottom).raw("\"/>\n");
+    raw("<line x1=\"").num(Frame::left).raw("\" x2=\"").num(Frame::right).raw("\" y1=\"").num(Frame::bottom);
+    raw("\" y2=\"").num(Frame::bottom).raw("\"/>\n<path d=\"");
+    for (const double t : c.y.ticks) raw("M").num(Frame::left - 5).raw(" ").num(to_py(c.y, t)).raw("h5");
+    for (const double t : c.x.ticks) raw("M").num(to_px(c.x, t)).raw(" ").num(Frame::bottom).raw("v5");
+    raw("\"/>\n</g>\n");
+    for (const double t : c.y.ticks) label(Frame::left - 9, to_py(c.y, t) + 4.5, "end", format_value(t), "tick");
+    for (const double t : c.x.ticks) label(to_px(c.x, t), Frame::bottom + 22, "middle", format_value(t), "tick");
+    label(Frame::left, Frame::top - 22, "middle", y_name, "name");
+    label((Frame::left + Frame::right) / 2, Frame::bottom + 52, "middle", x_name, "name");
+}
+
+void Page::legend(const ChartLayout& c) {
+    const double w = 36 + text_width(series_name, 14);
+    const std::string clip_note = "超出 2500，截于顶边";
+    const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
+    const double x = (Frame::width - total) / 2;
+    raw("<g class=\"legend\">\n<path stroke=\"").raw(series_colour).raw(R"(" stroke-width="5" d="M)").num(x);
+    raw(" 22h28\"/>\n<circle cx=\"").num(x + 14).raw(R"(" cy="22" r="4" fill="#fff" stroke=")");
+    raw(series_colour).raw("\" stroke-width=\"2\"/>\n");
+    label(x + 36, 27, "start", series_name, "legend");
+    if (!c.clipped.empty()) {
+        const double cx = x + w + 30;
+        raw(R"(<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="M)").num(cx).raw(" 16l6 11h-12z\"/>\n");
+        label(cx + 12, 27, "start", clip_note, "legend");
+    }
+    raw("</g>\n");
+}
+
+void Page::series(const ChartLayout& c) {
+    if (c.line.empty()) return;
+    raw(R"(<path class="series" fill="none" stroke=")").raw(series_colour);
+    raw(R"(" stroke-width="5" stroke-linejoin="round" stroke-linecap="round" d="M)");
+    for (std::size_t i = 0; i < c.line.size(); ++i) {
+        if (i > 0) raw(" ");
+        num(c.line[i].px).raw(" ").num(c.line[i].py);
+    }
+    if (c.line.size() == 1) raw("h0");  // a lone point still shows as a dot
+    raw("\"/>\n");
+    if (c.symbols) {
+        raw(R"(<g class="symbols" fill="#fff" stroke=")").raw(series_colour).raw("\" stroke-width=\"2\">\n");
+        for (const Point& p : c.line) raw("<circle cx=\"").num(p.px).raw("\" cy=\"").num(p.py).raw("\" r=\"4\"/>\n");
+        raw("</g>\n");
+    }
+    if (!c.clipped.empty()) {
+        raw(R"(<path class="clip-mark" fill="#ffb300" stroke="#5d4037" stroke-width="1" d=")");
+        for (const double x : c.clipped) raw("M").num(x).raw(" ").num(Frame::top - 13).raw("l6 11h-12z");
+        raw("\"/>\n");
+    }
+}
+
+void Page::mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill) {
+    const std::string s = std::string(name) + " " + format_value(m.value);
+    const bool above = b.y < m.at.py;
+    const double tip_y = above ? b.y + b.h : b.y;
+    const double point_x = std::clamp(m.at.px, b.x + 6, b.x + b.w - 6);
+    raw(R"(<g class="mark" data-kind=")").raw(name == max_name ? "max" : "min").raw("\" fill=\"").raw(fill);
+    raw("\">\n<path d=\"M").num(m.at.px).raw(" ").num(m.at.py).raw("L").num(point_x - 5).raw(" ").num(tip_y);
+    raw("h10z\"/>\n<rect x=\"").num(b.x).raw("\" y=\"").num(b.y).raw("\" width=\"").num(b.w).raw("\" height=\"");
+    num(b.h).raw("\" rx=\"4\"/>\n<circle cx=\"").num(m.at.px).raw("\" cy=\"").num(m.at.py);
+    raw("\" r=\"6\" stroke=\"#fff\" stroke-width=\"2\"/>\n");
+    label(b.x + b.w / 2, b.y + 16.5, "middle", s, "");
+    raw("</g>\n");
+}
+
+void Page::marks(const ChartLayout& c) {
+    if (!c.max || !c.min || !c.mean_py) return;
+    const double mean_y = *c.mean_py;
+    raw("<g class=\"mark-line\" data-kind=\"average\">\n<line x1=\"").num(Frame::left).raw("\" x2=\"");
+    num(Frame::right).raw("\" y1=\"").num(mean_y).raw("\" y2=\"").num(mean_y);
+    raw("\" stroke=\"#263238\" stroke-width=\"2\" stroke-dasharray=\"10 6\"/>\n");
+    const std::string mean_text = std::string(mean_name) + " " + format_value(c.stats.mean, 2);
+    const double w = text_width(mean_text, label_size) + 12;
+    const double y = mean_y - 26 >= Frame::top ? mean_y - 26 : mean_y + 4;
+    raw("<rect x=\"").num(Frame::right - w - 4).raw("\" y=\"").num(y).raw("\" width=\"").num(w);
+    raw("\" height=\"22\" rx=\"3\" fill=\"#fff\" fill-opacity=\".85\"/>\n");
+    label(Frame::right - 10, y + 15.5, "end", mean_text, "mark-value");
+    raw("</g>\n");
+
+    const auto width_of = [](std::string_view name, double v) {
+        return text_width(name, label_size) + text_width(" " + format_value(v), label_size) + 16;
+    };
+    const Box hi = label_box(c.max->at, width_of(max_name, c.max->value), true);
+    Box lo = label_box(c.min->at, width_of(min_name, c.min->value), false);
+    if (lo.overlaps(hi)) {
+        // One point carries both marks (or two lie close): stack them.
+        const double below = hi.y + hi.h + 4;
+        lo.y = below + lo.h <= Frame::bottom + 40 ? below : hi.y - lo.h - 4;
+    }
+    mark_label(*c.max, max_name, hi, series_colour);
+    mark_label(*c.min, min_name, lo, "#1d4e89");
+}
+
+void Page::svg(const ChartLayout& c) {
+    raw("<figure id=\"r15-figure\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
+    num(Frame::width).raw(" ").num(Frame::height).raw("\" width=\"").num(Frame::width).raw("\" height=\"");
+    num(Frame::height).raw(R"(" role="img" aria-label=")").text(series_name).raw("\">\n");
+    raw(R"(<rect class="background" width="100%" height="100%" fill=")").raw(background).raw("\"/>\n");
+    axes(c);
+    legend(c);
+    series(c);
+    marks(c);
+    raw(R"(<line id="r15-guide" y1=")").num(Frame::top).raw("\" y2=\"").num(Frame::bottom);
+    raw("\" stroke=\"#263238\" stroke-opacity=\".5\" visibility=\"hidden\"/>\n");
+    raw(R"(<circle id="r15-dot" r="7" fill="#fff" stroke=")").raw(series_colour);
+    raw("\" stroke-width=\"3\" visibility=\"hidden\"/>\n</svg>\n");
+    raw("<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</figure>\n");
+}
+
+void Page::row(std::string_view term, const std::string& value) {
+    raw("<dt>").text(term).raw("</dt><dd>").text(value).raw("</dd>\n");
+}
+
+void Page::summary(const ChartLayout& c, std::span<const double> data) {
+    const Stats& s = c.stats;
+    const auto run = [](std::size_t i) { return "（第 " + std::to_string(i + 1) + " 次）"; };
+    raw("<aside id=\"r15-summary\">\n<h2>统计摘要</h2>\n<dl>\n");
+    row("运行次数", std::to_string(s.nums));
+    if (s.nums == 0) {
+        raw("</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n");
+        return;
+    }
+    row("平均值", format_value(s.mean, 2));
+    row("最大值", format_value(s.max) + run(s.max_index));
+    row("最小值", format_value(s.min) + run(s.min_index));
+    row("标准差", format_value(s.stddev, 2));
+    row("变异系数", percent(s.variation, false));
+    row("首末变化", percent(s.change, true));
+    const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
+    if (over > 0) row("超出 2500", std::to_string(over) + " 次");
+    raw("</dl>\n<p>“第 n 次”与控制台列表的编号一致，在横轴上位于 n − 1。首末变化是最后一次相对第一次的变化。");
+    raw("</p>\n</aside>\n");
+}
+
+void Page::data(const ChartLayout& c, std::span<const double> scores) {
+    raw(R"(<script type="application/json" id="r15-data">{"line":{"backgroundColor":)");
+    append_json_string(out_, background);
+    raw(R"(,"tooltip":{"show":true},"xAxis":{"type":"value","name":)");
+    append_json_string(out_, x_name);
+    raw(R"(},"yAxis":{"type":"value","name":)");
+    append_json_string(out_, y_name);
+    raw(R"(,"max":"2500"},"series":[{"type":"line","name":)");
+    append_json_string(out_, series_name);
+    raw(R"(,"lineStyle":{"width":5},"markPoint":{"data":[{"type":"max","name":)");
+    append_json_string(out_, max_name);
+    raw(R"(},{"type":"min","name":)");
+    append_json_string(out_, min_name);
+    raw(R"(}]},"markLine":{"data":[{"type":"average","name":)");
+    append_json_string(out_, mean_name);
+    raw("}]}}]},\n\"plot\":{\"width\":").num(Frame::width).raw(",\"left\":").num(Frame::left);
+    raw(",\"right\":").num(Frame::right).raw(",\"top\":").num(Frame::top).raw(",\"bottom\":").num(Frame::bottom);
+    raw(",\"xLower\":").raw(json_number(c.x.lower)).raw(",\"xUpper\":").raw(json_number(c.x.upper));
+    raw(",\"yLower\":").raw(json_number(c.y.lower)).raw(",\"yUpper\":").raw(json_number(c.y.upper)).raw("},\n");
+    raw("\"nums\":").raw(std::to_string(c.stats.nums)).raw(",\"mean\":").raw(json_number(c.stats.mean));
+    raw(",\n\"data\":[");
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        if (i > 0) raw(",");
+        raw(json_number(scores[i]));
+    }
+    raw("]}</script>\n");
+}
+
+void Page::script() {
+    raw(R"(<script>
+(function () {
+  "use strict";
+  var d = JSON.parse(document.getElementById("r15-data").textContent);
+  var p = d.plot, data = d.data, n = d.nums;
+  var svg = document.getElementById("r15-chart"), tip = document.getElementById("r15-tip");
+  var guide = document.getElementById("r15-guide"), dot = document.getElementById("r15-dot");
+  function fmt(v, digits) {
+    if (Math.abs(v) >= 1e15) return v.toExponential(3);
+    var s = v.toFixed(digits || 0);
+    if (s.indexOf(".") >= 0) s = s.replace(/0+$/, "").replace(/\.$/, "");
+    return s === "-0" ? "0" : s;
+  }
+  function difference(v, m) {
+    var e = v - m;
+    if (isFinite(e)) return (e > 0 ? "+" : "") + fmt(e, 2);
+    var parts = (v / 2 - m / 2).toExponential(3).split("e"), k = parseFloat(parts[0]) * 2, x = +parts[1];
+    if (Math.abs(k) >= 10) { k /= 10; x += 1; }
+    return (k > 0 ? "+" : "") + k.toFixed(3) + "e+" + x;
+  }
+  function px(i) { return p.left + (i - p.xLower) / (p.xUpper - p.xLower) * (p.right - p.left); }
+  function py(v) {
+    v = Math.min(Math.max(v, p.yLower), p.yUpper);
+    return p.bottom - (v - p.yLower) / (p.yUpper - p.yLower) * (p.bottom - p.top);
+  }
+  function hide() {
+    tip.hidden = true;
+    guide.setAttribute("visibility", "hidden");
+    dot.setAttribute("visibility", "hidden");
+  }
+  function show(e) {
+    var r = svg.getBoundingClientRect(), f = r.width / p.width;
+    var sx = (e.clientX - r.left) / f, sy = (e.clientY - r.top) / f;
+    if (!n || sx < p.left - 12 || sx > p.right + 12 || sy < p.top - 20 || sy > p.bottom + 8) return hide();
+    var i = Math.round(p.xLower + (sx - p.left) / (p.right - p.left) * (p.xUpper - p.xLower));
+    i = Math.max(0, Math.min(n - 1, i));
+    var v = data[i], x = px(i), y = py(v);
+    tip.textContent = "第 " + (i + 1) + " 次得分：" + fmt(v) + "\n循环次数：" + i +
+      "\n与平均值之差：" + difference(v, d.mean) + (v > p.yUpper ? "\n超出 2500，图中截于顶边" : "");
+    tip.hidden = false;
+    guide.setAttribute("x1", x); guide.setAttribute("x2", x); guide.setAttribute("visibility", "visible");
+    dot.setAttribute("cx", x); dot.setAttribute("cy", y); dot.setAttribute("visibility", "visible");
+    var left = x * f + 16, top = y * f - tip.offsetHeight / 2;
+    if (left + tip.offsetWidth > r.width) left = x * f - 16 - tip.offsetWidth;
+    tip.style.left = left + "px";
+    tip.style.top = Math.max(0, Math.min(r.height - tip.offsetHeight, top)) + "px";
+  }
+  svg.addEventListener("mousemove", show);
+  svg.addEventListener("mouseleave", hide);
+})();
+</script>
+</body>
+</html>
+)");
+}
+
+}  // namespace
+
+void append_html_escaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += ch;
+        }
+    }
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr std::string_view hex = "0123456789abcdef";
+    const auto escape = [&out](unsigned code) {
+        out += "\\u00";
+        out += hex[(code >> 4) & 0xF];
+        out += hex[code & 0xF];
+    };
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20 || ch == '<' || ch == '>' || ch == '&') {
+            escape(ch);  // "</script>" and "<!--" can't form inside the element
+        } else if (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029") {
+            out += text.substr(i, 3) == "\u2028" ? "\\u2028" : "\\u2029";  // line ends to older script parsers
+            i += 2;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    out += '"';
+}
+
+std::string format_value(double value, int decimals) {
+    if (!std::isfinite(value)) return "—";
+    if (std::fabs(value) >= 1e15) return chars(value, std::chars_format::scientific, 3);
+    std::string s = chars(value + 0.0, std::chars_format::fixed, decimals);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string chart_page(std::span<const double> data) {
+    const ChartLayout layout = lay_out(data);
+    Page page(data.size());
+    page.head();
+    page.svg(layout);
+    page.summary(layout, data);
+    page.raw("</main>\n");
+    page.data(layout, data);
+    page.script();
+    return page.take();
+}
+
+}  // namespace report

@@ -1,0 +1,23 @@
+// Builds the chart page: one self-contained HTML5 document in UTF-8 with
+// the chart as inline SVG, the scores and settings as JSON, a summary and a
+// small script for the tooltip. Nothing in it is fetched from anywhere.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+std::string chart_page(std::span<const double> data);
+
+// Escapers for what goes into the page.
+void append_html_escaped(std::string& out, std::string_view text);
+// A JSON string literal that is also safe inside a <script> element.
+void append_json_string(std::string& out, std::string_view text);
+
+// Numbers as the page shows them: whole numbers in full up to 1e15, else
+// four significant digits with an exponent; `decimals` at most after the point.
+std::string format_value(double value, int decimals = 0);
+
+}  // namespace report
