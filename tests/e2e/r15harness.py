@@ -2,7 +2,8 @@
 
 Environment: R15LOOP (the program), FAKE_R15 (the stand-in), R15_TEST_TMP
 (where folders are made) and, for a cross build, R15_RUNNER (a command put
-in front of both, such as "wine").
+in front of both, such as "wine"). A stub `xdg-open` first on PATH stands
+in for the desktop and records what it was asked to open.
 """
 import os
 import shlex
@@ -21,6 +22,7 @@ MODE_PROMPT = "输入y开始循环，输入n读取文件"
 COUNT_PROMPT = "请输入R15循环的次数 \n"
 PREPARED = "请将txt文本文档改名为pyR15 将会自动生成\n输入任意值开始生成"
 REPORT = "正在生成曲线图\n"
+PAGE = "R15曲线图.html"
 
 
 def report_line(score):
@@ -41,8 +43,10 @@ class Folder:
     def __init__(self, name="跑分 测试 folder", benchmark=True):
         base = os.environ.get("R15_TEST_TMP") or tempfile.gettempdir()
         os.makedirs(base, exist_ok=True)
-        self.path = os.path.join(tempfile.mkdtemp(dir=base, prefix="r15 "), name)
+        self.base = tempfile.mkdtemp(dir=base, prefix="r15 ")
+        self.path = os.path.join(self.base, name)
         os.makedirs(self.path)
+        self.opener_log = os.path.join(self.base, "opened.txt")
         if benchmark:
             shutil.copy(os.environ["FAKE_R15"], self.file(BENCHMARK))
 
@@ -69,12 +73,32 @@ class Folder:
             return []
         return self.read(CALLS).decode("utf-8").splitlines()
 
-    def run(self, answers, args=(), env=None, timeout=120):
+    def opened(self):
+        """(working directory, argument) of each call of the stub opener."""
+        if not os.path.exists(self.opener_log):
+            return []
+        with open(self.opener_log, encoding="utf-8") as f:
+            return [tuple(line.split("\t")) for line in f.read().splitlines()]
+
+    def _stub_opener(self, status):
+        bin_dir = os.path.join(self.base, "bin")
+        os.makedirs(bin_dir, exist_ok=True)
+        stub = os.path.join(bin_dir, "xdg-open")
+        with open(stub, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\t%s\\n" "$PWD" "$*" >> {shlex.quote(self.opener_log)}\nexit {int(status)}\n')
+        os.chmod(stub, 0o755)
+        return bin_dir
+
+    def run(self, answers, args=(), env=None, timeout=120, opener=0, preexec=None):
+        """opener: the stub's exit status, or None to leave PATH as it is."""
         runner = shlex.split(os.environ.get("R15_RUNNER", ""))
         command = runner + [os.environ["R15LOOP"], *args]
         full_env = dict(os.environ, **(env or {}))
+        if opener is not None:
+            full_env["PATH"] = self._stub_opener(opener) + os.pathsep + full_env.get("PATH", "")
         stdin = answers if isinstance(answers, bytes) else answers.encode("utf-8")
-        done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout, env=full_env)
+        done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout, env=full_env,
+                              preexec_fn=preexec)
         return Result(done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"))
 
 

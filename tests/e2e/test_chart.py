@@ -1,0 +1,108 @@
+"""The chart stage: the page written, replaced, kept on failures, and opened."""
+import json
+import os
+import re
+import resource
+import signal
+import unittest
+
+from r15harness import LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, listing, report_line
+
+PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
+
+
+def page_data(page):
+    """The JSON that the page carries for its tooltip and for re-plotting."""
+    found = re.search(rb'<script type="application/json" id="r15-data">(.*?)</script>', page, re.S)
+    return json.loads(found.group(1).decode("utf-8"))
+
+
+def prepared(folder, scores, opener=0, **kw):
+    folder.write(LOG, "".join(report_line(s) for s in scores))
+    return folder.run("n\n\n", opener=opener, **kw)
+
+
+def limit_writes_to_one_block():
+    # Root ignores folder permissions, but not a file size limit.
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (512, 512))
+
+
+class ChartStage(Case):
+    def test_page_is_written_in_utf8_and_opened_once(self):
+        cases = [
+            ("typical", [1501, 1490, 1488]),
+            ("empty list", []),
+            ("single score", [1450]),
+            ("above the bound, negative and huge", [3000, -7, int(1e308), -int(1e308)]),
+        ]
+        for what, scores in cases:
+            with self.subTest(what):
+                f = Folder()
+                r = prepared(f, scores)
+                self.assertSucceeded(r, PREPARED_MODE + listing(scores))
+                self.assertEqual(f.opened(), [(f.path, PAGE)])
+                page = f.read(PAGE)
+                text = page.decode("utf-8")
+                self.assertTrue(text.startswith("<!DOCTYPE html>"))
+                self.assertIn('<meta charset="utf-8">', text)
+                for name in ["循环次数", "得分", "R15循环跑分成绩"]:
+                    self.assertIn(name, text)
+                self.assertIsNone(re.search(r"\b(src|href)\s*=|url\(|@import|\b(NaN|Infinity)\b|\binf\b", text))
+                data = page_data(page)
+                self.assertEqual(data["data"], scores)
+                self.assertEqual(data["nums"], len(scores))
+                self.assertEqual(data["line"]["yAxis"]["max"], "2500")
+                self.assertEqual(data["line"]["backgroundColor"], "#9AC0CD")
+                self.assertEqual('class="series"' in text, bool(scores))
+                self.assertEqual(text.count('class="mark"'), 2 if scores else 0)
+
+    def test_opener_failure_ends_with_status_1_and_keeps_the_page(self):
+        f = Folder()
+        r = prepared(f, [1500, 1400], opener=3)
+        self.assertFailed(r, PREPARED_MODE + listing([1500, 1400]), "xdg-open")
+        self.assertEqual(r.code, 1, r)
+        self.assertIn(PAGE, r.err)
+        self.assertIn("3", r.err)
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
+        self.assertEqual(page_data(f.read(PAGE))["data"], [1500, 1400])
+
+    def test_missing_opener_ends_with_status_1_and_keeps_the_page(self):
+        f = Folder()
+        empty_bin = os.path.join(f.base, "no-opener")
+        os.makedirs(empty_bin)
+        r = prepared(f, [1500], opener=None, env={"PATH": empty_bin})
+        self.assertFailed(r, PREPARED_MODE + listing([1500]), "xdg-open")
+        self.assertEqual(r.code, 1, r)
+        self.assertTrue(f.exists(PAGE))
+
+    def test_second_start_replaces_the_page(self):
+        f = Folder()
+        self.assertEqual(prepared(f, [1500, 1510]).code, 0)
+        r = prepared(f, [1300])
+        self.assertSucceeded(r, PREPARED_MODE + listing([1300]))
+        self.assertEqual(page_data(f.read(PAGE))["data"], [1300])
+        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE]))
+        self.assertEqual(len(f.opened()), 2)
+
+    def test_failed_write_keeps_the_earlier_page_and_opens_nothing(self):
+        f = Folder()
+        self.assertEqual(prepared(f, [1500, 1510]).code, 0)
+        earlier = f.read(PAGE)
+        r = prepared(f, [1300] * 50, preexec=limit_writes_to_one_block)
+        self.assertFailed(r, PREPARED_MODE + listing([1300] * 50), PAGE)
+        self.assertEqual(f.read(PAGE), earlier)
+        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE]))
+        self.assertEqual(len(f.opened()), 1)
+
+    def test_run_mode_ends_with_the_page_of_this_series(self):
+        f = Folder()
+        f.script("score 1501.25", "score 1490.7", "score 1488")
+        r = f.run("y\n3\n")
+        self.assertEqual(r.code, 0, r)
+        self.assertEqual(page_data(f.read(PAGE))["data"], [1501, 1490, 1488])
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+if __name__ == "__main__":
+    unittest.main()
