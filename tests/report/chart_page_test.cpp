@@ -1,0 +1,136 @@
+#include "report/chart_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "text/utf8.h"
+
+namespace {
+
+using Scores = std::vector<double>;
+
+std::string between(const std::string& page, const std::string& from, const std::string& to) {
+    const auto a = page.find(from);
+    const auto b = page.find(to, a);
+    if (a == std::string::npos || b == std::string::npos) return {};
+    return page.substr(a, b - a);
+}
+
+std::string svg_of(const std::string& page) { return between(page, "<svg", "</svg>"); }
+std::string json_of(const std::string& page) { return between(page, "id=\"r15-data\">", "</script>"); }
+
+std::string lower_case(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
+    const std::string page = report::chart_page(Scores{1501, 1490, 1488});
+    EXPECT_TRUE(text::is_valid_utf8(page));
+    const std::string svg = svg_of(page);
+    for (const char* piece : {"fill=\"#9AC0CD\"", ">循环次数<", ">得分<", ">R15循环跑分成绩<", "stroke-width=\"5\"",
+                              "最大值 1501", "最小值 1488", "平均值 1493", "class=\"series\"", ">2500<"})
+        EXPECT_NE(svg.find(piece), std::string::npos) << piece;
+    const std::string json = json_of(page);
+    for (const char* piece : {R"("max":"2500")", R"("type":"max","name":"最大值")", R"("type":"min","name":"最小值")",
+                              R"("type":"average","name":"平均值")", R"("data":[1501,1490,1488])", R"("nums":3)"})
+        EXPECT_NE(json.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(page.find("<title>"), page.find("<title>R15曲线图</title>"));
+    EXPECT_EQ(svg.find("<title"), std::string::npos);  // the chart itself has no title
+}
+
+TEST(ChartPage, EmptyListGivesAxesAndSettingsWithoutPointsOrMarks) {
+    const std::string page = report::chart_page(Scores{});
+    const std::string svg = svg_of(page);
+    EXPECT_NE(svg.find(">循环次数<"), std::string::npos);
+    EXPECT_NE(svg.find(">得分<"), std::string::npos);
+    EXPECT_EQ(svg.find("class=\"series\""), std::string::npos);
+    EXPECT_EQ(svg.find("class=\"mark"), std::string::npos);
+    EXPECT_NE(json_of(page).find(R"("nums":0,"mean":0,)"), std::string::npos);
+    EXPECT_NE(json_of(page).find(R"("data":[])"), std::string::npos);
+}
+
+TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    const std::vector<Scores> cases = {
+        {largest, -largest}, {1e308, 1e308, -7}, {-largest}, {-3, -1500, -2}, {3000, 1e300}};
+    for (const auto& data : cases) {
+        const std::string page = report::chart_page(data);
+        const std::string svg = lower_case(svg_of(page));
+        ASSERT_FALSE(svg.empty());
+        EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
+        EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
+        EXPECT_EQ(lower_case(json_of(page)).find("null"), std::string::npos);
+    }
+}
+
+TEST(ChartPage, ClippedRunsGetAMarkAtTheTopEdge) {
+    const std::string svg = svg_of(report::chart_page(Scores{1500, 2600, 1e308, 1400}));
+    EXPECT_NE(svg.find("超出 2500"), std::string::npos);
+    EXPECT_NE(svg.find("最大值 1.000e+308"), std::string::npos);
+    const std::string clips =
+        between(svg, R"(<path class="clip-mark" fill="#ffb300" stroke="#5d4037" stroke-width)", "\"/>");
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), 'z'), 2);
+}
+
+TEST(ChartPage, SvgSizeStopsGrowingWhileJsonKeepsEveryScore) {
+    const auto series = [](std::size_t nums) {
+        Scores data(nums);
+        for (std::size_t i = 0; i < nums; ++i) data[i] = 1400 + static_cast<double>((i * 7919) % 150);
+        return data;
+    };
+    const std::string small = report::chart_page(series(20'000));
+    const std::string large = report::chart_page(series(400'000));
+    EXPECT_LT(svg_of(large).size(), svg_of(small).size() * 11 / 10);
+    EXPECT_LT(svg_of(large).size(), std::size_t{100'000});
+    const std::string scores = between(json_of(large), "\n\"data\":[", "]");
+    EXPECT_EQ(std::count(scores.begin(), scores.end(), ','), 400'000 - 1);
+    EXPECT_LT(scores.size(), std::size_t{400'000} * 6);
+}
+
+TEST(ChartPage, SymbolsOnlyWhileTheyDoNotCrowd) {
+    const auto symbols = [](std::size_t nums) {
+        const std::string svg = svg_of(report::chart_page(Scores(nums, 1500)));
+        const std::string group = between(svg, "<g class=\"symbols\"", "</g>");
+        return static_cast<std::size_t>(std::count(group.begin(), group.end(), '<')) - (group.empty() ? 0 : 1);
+    };
+    EXPECT_EQ(symbols(20), 20U);
+    EXPECT_EQ(symbols(84), 84U);
+    EXPECT_EQ(symbols(500), 0U);
+}
+
+TEST(Escaping, HtmlAndJsonStrings) {
+    std::string html;
+    report::append_html_escaped(html, "a<b>&\"c'");
+    EXPECT_EQ(html, "a&lt;b&gt;&amp;&quot;c&#39;");
+    std::string json;
+    report::append_json_string(json, "</script><!--\"\\\n\x01\u2028\u2029得分");
+    EXPECT_EQ(json, R"("\u003c/script\u003e\u003c!--\"\\\u000a\u0001\u2028\u2029得分")");
+}
+
+TEST(FormatValue, WholeDecimalAndHuge) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {1503, 0, "1503"},
+        {-7, 0, "-7"},
+        {1483.6, 2, "1483.6"},
+        {1483.456, 2, "1483.46"},
+        {1500, 2, "1500"},
+        {-0.001, 2, "0"},
+        {999999999999999, 0, "999999999999999"},
+        {1e15, 0, "1.000e+15"},
+        {-1.7976931348623157e308, 0, "-1.798e+308"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(report::format_value(c.value, c.decimals), c.text) << c.value;
+}
+
+}  // namespace
