@@ -1,0 +1,15 @@
+# The chart page in a real browser: Debian's chromium driven by playwright-core
+# (from the npm registry, no browser download). Screenshots go to
+# build/browser-artifacts/.
+set -euo pipefail
+if ! command -v chromium >/dev/null; then
+  echo "!!! 40-browser: chromium is not on PATH, so the chart page can't be tested in a browser." >&2
+  echo "!!! Install Debian's chromium (script/bootstrap browser does it as root)." >&2
+  exit 1
+fi
+root=$PWD
+cmake --build build --target r15loop
+cd tests/browser
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+R15LOOP="$root/build/src/r15loop" R15_ARTIFACTS="$root/build/browser-artifacts" node --test
+echo "40-browser: screenshots in build/browser-artifacts/"
