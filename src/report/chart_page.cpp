@@ -330,7 +330,7 @@ void Page::script() {
   var svg = document.getElementById("r15-chart"), tip = document.getElementById("r15-tip");
   var guide = document.getElementById("r15-guide"), dot = document.getElementById("r15-dot");
   function fmt(v, digits) {
-    if (Math.abs(v) >= 1e15) return v.toExponential(3);
+    if (Math.abs(v) >= 1e15) return v.toExponential(3).replace(/\.?0+e/, "e");
     var s = v.toFixed(digits || 0);
     if (s.indexOf(".") >= 0) s = s.replace(/0+$/, "").replace(/\.$/, "");
     return s === "-0" ? "0" : s;
@@ -338,9 +338,9 @@ void Page::script() {
   function difference(v, m) {
     var e = v - m;
     if (isFinite(e)) return (e > 0 ? "+" : "") + fmt(e, 2);
-    var parts = (v / 2 - m / 2).toExponential(3).split("e"), k = parseFloat(parts[0]) * 2, x = +parts[1];
+    var parts = (v / 2 - m / 2).toExponential(12).split("e"), k = parseFloat(parts[0]) * 2, x = +parts[1];
     if (Math.abs(k) >= 10) { k /= 10; x += 1; }
-    return (k > 0 ? "+" : "") + k.toFixed(3) + "e+" + x;
+    return (k > 0 ? "+" : "") + k.toFixed(3).replace(/\.?0+$/, "") + "e+" + x;
   }
   function px(i) { return p.left + (i - p.xLower) / (p.xUpper - p.xLower) * (p.right - p.left); }
   function py(v) {
@@ -431,12 +431,16 @@ void append_json_string(std::string& out, std::string_view text) {
 
 std::string format_value(double value, int decimals) {
     if (!std::isfinite(value)) return "—";
-    if (std::fabs(value) >= 1e15) return chars(value, std::chars_format::scientific, 3);
-    std::string s = chars(value + 0.0, std::chars_format::fixed, decimals);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    const bool huge = std::fabs(value) >= 1e15;
+    std::string s =
+        huge ? chars(value, std::chars_format::scientific, 3) : chars(value + 0.0, std::chars_format::fixed, decimals);
+    const std::size_t end = huge ? s.find('e') : s.size();
+    std::size_t cut = end;
+    if (s.find('.') < end) {
+        while (s[cut - 1] == '0') --cut;
+        if (s[cut - 1] == '.') --cut;
     }
+    s.erase(cut, end - cut);
     if (s == "-0") s = "0";
     return s;
 }

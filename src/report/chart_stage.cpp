@@ -1,5 +1,6 @@
 #include "report/chart_stage.h"
 
+#include <span>
 #include <string>
 
 #include "platform/platform.h"

@@ -54,7 +54,7 @@ function warmingSeries(nums, seed) {
   });
 }
 
-function makePage(scores) {
+function makePage(scores, fraction = ".42") {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "r15 chart "));
   const bin = path.join(dir, "bin");
   const folder = path.join(dir, "跑分");
@@ -63,7 +63,7 @@ function makePage(scores) {
   fs.writeFileSync(path.join(bin, "xdg-open"), `#!/bin/sh\necho "$1" >> '${dir}/opened'\n`, { mode: 0o755 });
   fs.writeFileSync(
     path.join(folder, "pyR15.txt"),
-    scores.map((s) => `Rendering (Multiple CPU):  ${s}.42 pts\n`).join(""),
+    scores.map((s) => `Rendering (Multiple CPU):  ${s}${fraction} pts\n`).join(""),
   );
   const done = spawnSync(program, [], {
     cwd: folder,
@@ -136,15 +136,16 @@ async function checkChart(page, scores) {
   const min = Math.min(...scores);
   assert.equal((await page.locator('g.mark[data-kind="max"]').textContent()).trim(), `最大值 ${max}`);
   assert.equal((await page.locator('g.mark[data-kind="min"]').textContent()).trim(), `最小值 ${min}`);
-  assert.match((await page.locator('g.mark-line[data-kind="average"]').textContent()).trim(), /^平均值 \d+(\.\d+)?$/);
+  const average = await page.locator('g.mark-line[data-kind="average"]').textContent();
+  assert.match(average.trim(), /^平均值 -?\d+(\.\d+)?(e[+-]\d+)?$/);
   for (const name of ["循环次数", "得分", "R15循环跑分成绩"]) {
     assert.equal(await page.locator("svg text", { hasText: name }).count(), 1, name);
   }
 }
 
 // The page of `scores`, opened and checked for what every chart must show.
-async function openChart(scores) {
-  const opened = await open(makePage(scores));
+async function openChart(scores, fraction) {
+  const opened = await open(makePage(scores, fraction));
   await checkChart(opened.page, scores);
   return opened;
 }
@@ -202,6 +203,17 @@ test("scores above 2500 are clipped at the top edge, with their true value kept"
   const box = await page.locator("g.symbols circle").nth(2).boundingBox();
   assert.match(await tooltipAt(page, box.x + 4, box.y + 12), /^第 3 次得分：3100\n/);
   await page.screenshot({ path: path.join(artifacts, "chart-clipped.png"), fullPage: true });
+  await closeClean(opened);
+});
+
+test("huge scores lay out and the tooltip's difference does not overflow", async () => {
+  const scores = [-1.7e308, -1.7e308, 1.7e308];
+  const opened = await openChart(scores, "");
+  const { page } = opened;
+  assert.doesNotMatch(await page.locator("#r15-chart").innerHTML(), /NaN|Infinity/);
+  const box = await page.locator("g.symbols circle").nth(2).boundingBox();
+  const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
+  assert.match(text, /^第 3 次得分：1\.7e\+308\n循环次数：2\n与平均值之差：\+2\.267e\+308\n超出 2500/);
   await closeClean(opened);
 });
 

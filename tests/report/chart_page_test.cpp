@@ -72,7 +72,7 @@ TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
 TEST(ChartPage, ClippedRunsGetAMarkAtTheTopEdge) {
     const std::string svg = svg_of(report::chart_page(Scores{1500, 2600, 1e308, 1400}));
     EXPECT_NE(svg.find("超出 2500"), std::string::npos);
-    EXPECT_NE(svg.find("最大值 1.000e+308"), std::string::npos);
+    EXPECT_NE(svg.find("最大值 1e+308"), std::string::npos);
     const std::string clips =
         between(svg, R"(<path class="clip-mark" fill="#ffb300" stroke="#5d4037" stroke-width)", "\"/>");
     EXPECT_EQ(std::count(clips.begin(), clips.end(), 'z'), 2);
@@ -127,7 +127,8 @@ TEST(FormatValue, WholeDecimalAndHuge) {
         {1500, 2, "1500"},
         {-0.001, 2, "0"},
         {999999999999999, 0, "999999999999999"},
-        {1e15, 0, "1.000e+15"},
+        {1e15, 0, "1e+15"},
+        {1.75e307, 2, "1.75e+307"},
         {-1.7976931348623157e308, 0, "-1.798e+308"},
     };
     for (const auto& c : cases) EXPECT_EQ(report::format_value(c.value, c.decimals), c.text) << c.value;
