@@ -46,7 +46,11 @@ std::string json_number(double v) {
     return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("null");
 }
 
-std::string signed_value(double v, int decimals) { return (v > 0 ? "+" : "") + format_value(v, decimals); }
+std::string signed_value(double v, int decimals) {
+    std::string out = v > 0 ? "+" : "";
+    out += format_value(v, decimals);
+    return out;
+}
 
 std::string percent(const std::optional<double>& p, bool with_sign) {
     if (!p) return "—";
@@ -239,7 +243,7 @@ void Page::marks(const ChartLayout& c) {
     raw("</g>\n");
 
     const auto width_of = [](std::string_view name, double v) {
-        return text_width(name, label_size) + text_width(" " + format_value(v), label_size) + 16;
+        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_value(v), label_size) + 16;
     };
     const Box hi = label_box(c.max->at, width_of(max_name, c.max->value), true);
     Box lo = label_box(c.min->at, width_of(min_name, c.min->value), false);
