@@ -243,7 +243,8 @@ void Page::marks(const ChartLayout& c) {
     raw("</g>\n");
 
     const auto width_of = [](std::string_view name, double v) {
-        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_value(v), label_size) + 16;
+        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_value(v), label_size) +
+               16;
     };
     const Box hi = label_box(c.max->at, width_of(max_name, c.max->value), true);
     Box lo = label_box(c.min->at, width_of(min_name, c.min->value), false);
