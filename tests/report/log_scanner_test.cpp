@@ -34,7 +34,7 @@ TEST(LogScanner, PicksReportLinesAndCutsTheirScoreText) {
         std::string log;
         Texts expected;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"no report line", "CINEBENCH\nRendering (Single CPU): 100 pts\n", {}},
         {"typical", "x\nRendering (Multiple CPU):  1234.56 pts\ny\n", {"1234.56"}},
         {"marker at 0, three more characters, number at 27", "Rendering (Multiple CPU)abc987.65xxxx\n", {"987.65"}},
@@ -62,8 +62,10 @@ TEST(LogScanner, PicksReportLinesAndCutsTheirScoreText) {
 TEST(LogScanner, LineEndsOfEveryKindGiveTheSameScores) {
     const Texts expected = {"1234.56", "1300"};
     for (const std::string eol : {"\r\n", "\n", "\r"}) {
-        const std::string log = "head" + eol + "Rendering (Multiple CPU):  1234.56 pts" + eol + eol +
-                                "Rendering (Multiple CPU):  1300 pts" + eol + "tail" + eol;
+        std::string log;
+        for (const char* line :
+             {"head", "Rendering (Multiple CPU):  1234.56 pts", "", "Rendering (Multiple CPU):  1300 pts", "tail"})
+            log.append(line).append(eol);
         EXPECT_EQ(score_texts(log), expected) << "line end of " << eol.size() << " bytes";
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,7 +15,7 @@ struct CountCase {
 };
 
 TEST(ReadCount, FollowsTheGrammar) {
-    const CountCase cases[] = {
+    const std::vector<CountCase> cases = {
         {"3", 3},
         {"  7 \t", 7},
         {"+5", 5},
@@ -82,7 +83,7 @@ constexpr auto nan_ = text::ScoreStatus::not_a_number;
 constexpr auto inf_ = text::ScoreStatus::not_finite;
 
 TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
-    const ScoreCase cases[] = {
+    const std::vector<ScoreCase> cases = {
         {"987.65", ok, 987},
         {"-0.5", ok, 0},
         {"-987.65", ok, -987},

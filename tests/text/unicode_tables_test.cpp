@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ struct DigitCase {
 };
 
 TEST(UnicodeTables, DecimalDigitsOfSeveralScripts) {
-    const DigitCase cases[] = {
+    const std::vector<DigitCase> cases = {
         {"ASCII", 0x30},          {"Arabic-Indic", 0x660}, {"Devanagari", 0x966},       {"Thai", 0xE50},
         {"Full-width", 0xFF10},   {"Mongolian", 0x1810},   {"Math monospace", 0x1D7F6}, {"Adlam", 0x1E950},
         {"Kawi (15.0)", 0x11F50},

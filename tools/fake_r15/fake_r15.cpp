@@ -95,9 +95,7 @@ int follow(const std::vector<std::string>& block) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_stand_in(int argc, char** argv) {
     const int run = count_earlier_calls();
     record_call(argc, argv);
     const auto script = read_script();
@@ -109,4 +107,15 @@ int main(int argc, char** argv) {
     const int status = follow(block);
     std::cout.flush();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run_stand_in(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "fake_r15: " << e.what() << '\n';
+        return 99;
+    }
 }
