@@ -1,7 +1,6 @@
 #include "report/log_scanner.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "text/utf8.h"
@@ -9,12 +8,111 @@
 namespace report {
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
+
+// A line longer than this that shows no marker is no longer kept whole.
+constexpr std::size_t long_line = std::size_t{64} << 10;
+// Of a long line's text this much is kept: far more than the code points
+// 27 to 27 + 40 that the report of a bad score shows.
+constexpr std::size_t head_size = 512;
+constexpr std::size_t store_chunk = std::size_t{64} << 10;
+
+constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Branch-free loops over whole blocks, which compilers vectorise.
 bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    unsigned char bits = 0;
+    for (const char c : s) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
 }
 
-const char* find_line_end(const char* first, const char* last) {
-    return std::find_if(first, last, [](char c) { return c == '\n' || c == '\r'; });
+std::size_t find_line_end(std::string_view s, std::size_t from = 0) {
+    const auto it = std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
+    return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// Where the line holding position `at` begins, looking back no further than `from`.
+std::size_t line_begin(std::string_view s, std::size_t from, std::size_t at) {
+    while (at > from && !is_line_end(s[at - 1])) --at;
+    return at;
+}
+
+std::size_t after_line_end(std::string_view s, std::size_t eol) {
+    return s[eol] == '\r' && eol + 1 < s.size() && s[eol + 1] == '\n' ? eol + 2 : eol + 1;
+}
+
+// Where bytes can be cut so that both sides decode on their own: after the
+// last byte below 0x40, or anywhere in ASCII.
+std::size_t safe_cut(std::string_view s) {
+    if (is_ascii(s)) return s.size();
+    const auto it = std::find_if(s.rbegin(), s.rend(), [](char c) { return static_cast<unsigned char>(c) < 0x40; });
+    return static_cast<std::size_t>(s.rend() - it);
+}
+
+constexpr std::size_t reach = marker.size() - 1;
+
+std::size_t find_marker(std::string_view s, std::size_t from = 0) {
+    const std::size_t hit = s.find(marker, from);
+    return hit;
+}
+
+// Line ends in s[from] to s[to - 1], a CR LF pair counted at its LF. A
+// byte-wide count over at most 255 bytes can't overflow and keeps the loop
+// on whole vector registers.
+std::size_t count_line_ends(std::string_view s, std::size_t from, std::size_t to) {
+    if (from >= to) return 0;
+    // The byte after each one is looked at; a CR at the very end stands alone.
+    const std::size_t paired = to < s.size() ? to : to - 1;
+    std::size_t n = paired < to && is_line_end(s.back()) ? 1 : 0;
+    for (std::size_t at = from; at < paired; at += 255) {
+        const std::size_t end = std::min(paired, at + 255);
+        unsigned char part = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            const bool lone_cr = (s[i] == '\r') & (s[i + 1] != '\n');
+            part = static_cast<unsigned char>(part + ((s[i] == '\n') | lone_cr));
+        }
+        n += part;
+    }
+    return n;
+}
+
+// Most of a log is runs of ASCII bytes in which no marker can start: for
+// those only the line ends matter. A run is summed up in one branch-free
+// loop of fixed length, which compilers turn into vector code; a marker
+// can start only where the marker's first and last byte both stand.
+constexpr std::size_t run = 128;
+
+struct Run {
+    bool plain;             // all ASCII and no marker can start in it
+    std::size_t line_ends;  // valid if plain
+};
+
+// Reads s[at] to s[at + run - 1 + reach].
+Run summarise(std::string_view s, std::size_t at) {
+    const char* const p = s.data() + at;
+    unsigned char flags = 0;  // bit 7: a non-ASCII byte or a possible marker
+    unsigned char ends = 0;
+    for (std::size_t i = 0; i < run; ++i) {
+        const bool lone_cr = (p[i] == '\r') & (p[i + 1] != '\n');
+        const bool candidate = (p[i] == marker.front()) & (p[i + reach] == marker.back());
+        flags |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) | (candidate << 7));
+        ends = static_cast<unsigned char>(ends + ((p[i] == '\n') | lone_cr));
+    }
+    return {flags < 0x80, ends};
+}
+
+// The score text: code points 27 up to the last five, the line end
+// counted as one of them.
+std::string_view score_of(std::string_view utf8, bool has_line_end) {
+    constexpr std::size_t first = 27;
+    constexpr std::size_t cut_at_end = 5;
+    const bool ascii = is_ascii(utf8);
+    const std::size_t length = (ascii ? utf8.size() : text::count_code_points(utf8)) + (has_line_end ? 1 : 0);
+    if (length <= first + cut_at_end) return {};
+    if (ascii) return utf8.substr(first, length - cut_at_end - first);
+    const std::size_t begin = text::offset_of_code_point(utf8, first);
+    const std::size_t stop = text::offset_of_code_point(utf8, length - cut_at_end);
+    return utf8.substr(begin, stop - begin);
 }
 
 }  // namespace
@@ -22,66 +120,178 @@ const char* find_line_end(const char* first, const char* last) {
 LogScanner::LogScanner(LineDecoder decoder) : decoder_(std::move(decoder)) {}
 
 void LogScanner::feed(std::string_view block) {
-    const char* p = block.data();
-    const char* const end = p + block.size();
-    if (after_cr_ && p != end) {
-        after_cr_ = false;
-        if (*p == '\n') ++p;
+    if (!ok() || block.empty()) return;
+    const bool ends_in_cr = block.back() == '\r';
+    if (after_cr_ && block.front() == '\n') block.remove_prefix(1);
+    after_cr_ = ends_in_cr;
+    const std::size_t first = find_line_end(block);
+    if (first == npos) {
+        extend_partial(block);
+        return;
     }
-    while (p != end) {
-        const char* eol = find_line_end(p, end);
-        if (eol == end) {
-            partial_.append(p, end);
+    std::size_t done = 0;
+    if (!partial_.empty() || long_.active) {
+        extend_partial(block.substr(0, first));
+        end_partial(true);
+        done = after_line_end(block, first);
+    }
+    std::size_t last = block.size();
+    while (last > done && !is_line_end(block[last - 1])) --last;
+    scan_lines(block.substr(done, last - done));
+    if (last < block.size()) extend_partial(block.substr(last));
+}
+
+void LogScanner::finish() {
+    if (!partial_.empty() || long_.active) end_partial(false);
+}
+
+// Complete lines, each with its line end.
+void LogScanner::scan_lines(std::string_view lines) {
+    std::size_t at = 0;
+    while (at < lines.size() && ok()) {
+        if (lines.size() - at < run + reach) {
+            take_lines(lines, at, lines.size());
             return;
         }
-        if (partial_.empty()) {
-            take_line({p, static_cast<std::size_t>(eol - p)}, true);
+        const Run r = summarise(lines, at);
+        if (r.plain) {
+            line_count_ += r.line_ends;
+            at += run;
+        } else if (is_ascii(lines.substr(at, run))) {
+            at = take_marked_run(lines, at);
         } else {
-            partial_.append(p, eol);
-            take_line(partial_, true);
-            partial_.clear();
-        }
-        p = eol + 1;
-        if (*eol == '\r') {
-            if (p == end)
-                after_cr_ = true;
-            else if (*p == '\n')
-                ++p;
+            at = take_lines(lines, at, at + run);
         }
     }
 }
 
-void LogScanner::finish() {
-    if (!partial_.empty()) take_line(partial_, false);
-    partial_.clear();
+// An ASCII run where a marker may start: up to the first report line in
+// it, or all of it if there is none.
+std::size_t LogScanner::take_marked_run(std::string_view lines, std::size_t at) {
+    const std::size_t hit = lines.substr(0, at + run + reach).find(marker, at);
+    if (hit == npos) {
+        line_count_ += count_line_ends(lines, at, at + run);
+        return at + run;
+    }
+    const std::size_t begin = line_begin(lines, at, hit);
+    line_count_ += count_line_ends(lines, at, begin);
+    return take_lines(lines, begin, begin + 1);
+}
+
+// The lines that touch s[at] to s[end - 1], read one by one; returns where
+// the next line begins.
+std::size_t LogScanner::take_lines(std::string_view lines, std::size_t at, std::size_t end) {
+    std::size_t begin = line_begin(lines, 0, at);
+    if (begin == at && at > 0 && lines[at] == '\n' && lines[at - 1] == '\r') {
+        ++line_count_;  // the CR of this pair was in a run already summed up
+        ++begin;
+    }
+    while (begin < end && ok()) {
+        const std::size_t eol = find_line_end(lines, begin);
+        take_line(lines.substr(begin, eol - begin), true);
+        begin = after_line_end(lines, eol);
+    }
+    return begin;
 }
 
 void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
     ++line_count_;
-    if (!ok()) return;
     std::string_view line = bytes;
     if (!is_ascii(bytes)) {
         decoded_.clear();
-        if (!decoder_(bytes, decoded_)) {
-            bad_line_ = line_count_;
-            report_lines_.clear();
-            return;
-        }
+        if (!decoder_(bytes, decoded_)) return fail(line_count_);
         line = decoded_;
     }
     // A report line counts once, however often the marker stands in it.
-    if (line.find(marker) != std::string_view::npos)
-        report_lines_.push_back({std::string(line), has_line_end, line_count_});
+    if (find_marker(line) != npos) add_report_line(line, has_line_end);
 }
 
-std::string_view score_text(const ReportLine& line) {
-    constexpr std::size_t first = 27;
-    constexpr std::size_t cut_at_end = 5;
-    const std::size_t length = text::count_code_points(line.text) + (line.has_line_end ? 1 : 0);
-    if (length <= first + cut_at_end) return {};
-    const std::size_t begin = text::offset_of_code_point(line.text, first);
-    const std::size_t stop = text::offset_of_code_point(line.text, length - cut_at_end);
-    return std::string_view(line.text).substr(begin, stop - begin);
+void LogScanner::add_report_line(std::string_view utf8, bool has_line_end) {
+    report_lines_.push_back({keep(score_of(utf8, has_line_end)), line_count_});
+}
+
+std::string_view LogScanner::keep(std::string_view score) {
+    // A big text gets a chunk of its own, so chunks stay mostly full.
+    if (score.size() > store_chunk / 8) return store_.emplace_back(score);
+    if (store_.empty() || store_.back().capacity() - store_.back().size() < score.size()) {
+        store_.emplace_back().reserve(store_chunk);
+    }
+    std::string& chunk = store_.back();
+    const std::size_t at = chunk.size();
+    chunk.append(score);
+    return std::string_view(chunk).substr(at);
+}
+
+void LogScanner::extend_partial(std::string_view bytes) {
+    if (!ok()) return;
+    if (long_.active) {
+        long_.pending.append(bytes);
+        take_long_pieces(false);
+        return;
+    }
+    partial_.append(bytes);
+    if (partial_has_marker_ || partial_.size() <= long_line) return;
+    // Bytes that show no marker can't hold one once decoded either.
+    if (find_marker(partial_) != npos)
+        partial_has_marker_ = true;
+    else
+        start_long_line();
+}
+
+void LogScanner::end_partial(bool has_line_end) {
+    if (long_.active) {
+        take_long_pieces(true);
+        ++line_count_;
+        if (ok() && long_.has_marker) {
+            const std::string_view head = long_.head;
+            report_lines_.push_back(
+                {keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
+        }
+        long_ = LongLine{};
+    } else if (ok()) {
+        take_line(partial_, has_line_end);
+    }
+    partial_.clear();
+    partial_has_marker_ = false;
+}
+
+void LogScanner::start_long_line() {
+    long_.active = true;
+    long_.pending = std::move(partial_);
+    partial_.clear();
+    take_long_pieces(false);
+}
+
+// Decodes what can be decoded of the long line and looks for the marker in
+// it, also across the pieces.
+void LogScanner::take_long_pieces(bool line_ended) {
+    const std::string_view bytes = long_.pending;
+    const std::size_t cut = line_ended ? bytes.size() : safe_cut(bytes);
+    if (cut == 0) return;
+    std::string_view piece = bytes.substr(0, cut);
+    if (!is_ascii(piece)) {
+        decoded_.clear();
+        if (!decoder_(piece, decoded_)) return fail(line_count_ + 1);
+        piece = decoded_;
+    }
+    if (long_.head.size() < head_size) long_.head.append(piece.substr(0, head_size - long_.head.size()));
+    if (!long_.has_marker) {
+        const std::size_t overlap = marker.size() - 1;
+        std::string joint = long_.tail;
+        joint.append(piece.substr(0, overlap));
+        long_.has_marker = find_marker(joint) != npos || find_marker(piece) != npos;
+        if (piece.size() >= overlap)
+            long_.tail.assign(piece.substr(piece.size() - overlap));
+        else
+            long_.tail = joint.substr(joint.size() - std::min(joint.size(), overlap));
+    }
+    long_.pending.erase(0, cut);
+}
+
+void LogScanner::fail(std::size_t line) {
+    bad_line_ = line;
+    report_lines_.clear();
+    store_.clear();
 }
 
 }  // namespace report

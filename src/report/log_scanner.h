@@ -1,8 +1,10 @@
 // Picks the report lines out of the result log as its bytes arrive, block
-// by block, so the log never has to be held whole.
+// by block, and keeps only their score texts, so memory grows with the
+// report lines and not with the log.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,13 +15,18 @@ namespace report {
 inline constexpr std::string_view marker = "Rendering (Multiple CPU)";
 
 struct ReportLine {
-    std::string text;    // UTF-8, without its line end
-    bool has_line_end;   // false only for a last line that has none
-    std::size_t number;  // 1-based line number in the log, for reports
+    std::string_view score;  // UTF-8 score text, owned by the scanner
+    std::size_t number;      // 1-based line number in the log, for reports
+    // A line too long to keep whose marker turned up only far to the right:
+    // the marker then stands inside the score text, which is thus no number.
+    // Only the head of the score text is kept, for the report.
+    bool cut = false;
 };
 
 // Decodes one line's bytes (no line end, some byte non-ASCII) into UTF-8;
-// false if the bytes are undecodable.
+// false if the bytes are undecodable. The bytes may also be a piece of a
+// line that ends just after a byte below 0x40: such a byte is a character
+// of its own in UTF-8 and in the double-byte code pages alike.
 using LineDecoder = std::function<bool(std::string_view bytes, std::string& utf8)>;
 
 class LogScanner {
@@ -34,22 +41,42 @@ public:
     bool ok() const { return bad_line_ == 0; }
     std::size_t bad_line() const { return bad_line_; }
 
-    std::vector<ReportLine>& report_lines() { return report_lines_; }
+    const std::deque<ReportLine>& report_lines() const { return report_lines_; }
 
 private:
+    void scan_lines(std::string_view lines);
+    std::size_t take_marked_run(std::string_view lines, std::size_t at);
+    std::size_t take_lines(std::string_view lines, std::size_t at, std::size_t end);
     void take_line(std::string_view bytes, bool has_line_end);
+    void add_report_line(std::string_view utf8, bool has_line_end);
+    void extend_partial(std::string_view bytes);
+    void end_partial(bool has_line_end);
+    void start_long_line();
+    void take_long_pieces(bool line_ended);
+    void fail(std::size_t line);
+    std::string_view keep(std::string_view score);
 
     LineDecoder decoder_;
-    std::string partial_;    // bytes of a line not yet ended
-    bool after_cr_ = false;  // the previous block ended in a CR
-    std::size_t line_count_ = 0;
+    std::size_t line_count_ = 0;  // lines ended so far
     std::size_t bad_line_ = 0;
-    std::string decoded_;  // reused buffer for non-ASCII lines
-    std::vector<ReportLine> report_lines_;
-};
+    bool after_cr_ = false;  // the previous block ended in a CR
+    std::string decoded_;    // reused buffer for non-ASCII lines
 
-// The score text of a report line: code points 27 up to the last five, its
-// line end counted as one of them.
-std::string_view score_text(const ReportLine& line);
+    // The line not yet ended: whole while it is short or may hold the marker,
+    std::string partial_;
+    bool partial_has_marker_ = false;
+    // otherwise as a long line, of which only this much is kept.
+    struct LongLine {
+        bool active = false;
+        std::string head;     // start of its decoded text
+        std::string tail;     // last decoded bytes, where a marker may begin
+        std::string pending;  // bytes not yet decoded
+        bool has_marker = false;
+    } long_;
+
+    // Score texts, in chunks that never move once written.
+    std::vector<std::string> store_;
+    std::deque<ReportLine> report_lines_;
+};
 
 }  // namespace report

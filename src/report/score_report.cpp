@@ -1,7 +1,7 @@
 #include "report/score_report.h"
 
+#include <charconv>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
 #include "report/log_scanner.h"
@@ -12,11 +12,11 @@ namespace report {
 namespace {
 
 constexpr const char* log_name = "pyR15.txt";
-constexpr std::size_t block_size = std::size_t{1} << 20;
+constexpr std::size_t block_size = std::size_t{64} << 10;
 
-std::vector<ReportLine> read_report_lines() {
+// Reads the whole log into `scanner` and closes it, also when reading fails.
+void read_log(LogScanner& scanner) {
     platform::InputFile file(log_name);
-    LogScanner scanner(platform::decode_default_text);
     std::string buffer(block_size, '\0');
     try {
         while (const std::size_t n = file.read(buffer.data(), buffer.size()))
@@ -30,40 +30,44 @@ std::vector<ReportLine> read_report_lines() {
     if (!scanner.ok())
         throw platform::Failure("结果日志“pyR15.txt”第 " + std::to_string(scanner.bad_line()) +
                                 " 行含有无法按系统默认编码解码的字节，未列出任何得分");
-    return std::move(scanner.report_lines());
 }
 
-std::string listing_line(std::size_t i, double score) {
-    return "第 " + std::to_string(i + 1) + " 次得分：" + text::format_whole(score) + "\n";
+void append_number(std::string& out, std::size_t n) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
+    out.append(digits, end);
 }
 
 double convert_score(const ReportLine& line, std::size_t i) {
-    const std::string_view score = score_text(line);
-    const auto reading = text::read_score(score);
+    const auto reading =
+        line.cut ? text::ScoreReading{text::ScoreStatus::not_a_number, 0} : text::read_score(line.score);
+    if (reading.status == text::ScoreStatus::ok) return reading.value;
     const std::string where =
         "第 " + std::to_string(i + 1) + " 次得分（结果日志“pyR15.txt”第 " + std::to_string(line.number) + " 行）";
-    switch (reading.status) {
-        case text::ScoreStatus::ok:
-            return reading.value;
-        case text::ScoreStatus::not_finite:
-            throw platform::Failure(where + "“" + text::excerpt(score) + "”不是有限的数，无法取整");
-        case text::ScoreStatus::not_a_number:
-            break;
-    }
-    if (score.empty()) throw platform::Failure(where + "的得分文本为空：该行太短");
-    throw platform::Failure(where + "的文本“" + text::excerpt(score) + "”不是数字");
+    if (reading.status == text::ScoreStatus::not_finite)
+        throw platform::Failure(where + "“" + text::excerpt(line.score) + "”不是有限的数，无法取整");
+    if (line.score.empty()) throw platform::Failure(where + "的得分文本为空：该行太短");
+    throw platform::Failure(where + "的文本“" + text::excerpt(line.score) + "”不是数字");
 }
 
 }  // namespace
 
 ScoreList score_report() {
-    std::vector<ReportLine> lines = read_report_lines();
+    LogScanner scanner(platform::decode_default_text);
+    read_log(scanner);
     ScoreList list;
-    list.nums = lines.size();
+    list.nums = scanner.report_lines().size();
     list.data.reserve(list.nums);
-    for (std::size_t i = 0; i < list.nums; ++i) {
-        list.data.push_back(convert_score(lines[i], i));
-        platform::write_out(listing_line(i, list.data.back()));
+    std::string line;
+    for (const ReportLine& report : scanner.report_lines()) {
+        const std::size_t i = list.data.size();
+        list.data.push_back(convert_score(report, i));
+        line.assign("第 ");
+        append_number(line, i + 1);
+        line.append(" 次得分：");
+        line.append(text::format_whole(list.data.back()));
+        line.push_back('\n');
+        platform::write_out(line);
     }
     platform::flush_out();
     return list;

@@ -22,7 +22,7 @@ std::vector<std::string> score_texts(const std::string& log, std::size_t block =
     scanner.finish();
     if (ok) *ok = scanner.ok();
     std::vector<std::string> out;
-    for (const auto& line : scanner.report_lines()) out.emplace_back(report::score_text(line));
+    for (const auto& line : scanner.report_lines()) out.emplace_back(line.score);
     return out;
 }
 

@@ -1,0 +1,101 @@
+// Picking the report lines out of a log held in memory, in MB/s.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "report/log_scanner.h"
+#include "text/utf8.h"
+
+namespace {
+
+constexpr std::size_t log_size = std::size_t{4} << 20;
+constexpr std::size_t block = std::size_t{64} << 10;
+
+bool strict_utf8(std::string_view bytes, std::string& utf8) {
+    if (!text::is_valid_utf8(bytes)) return false;
+    utf8.assign(bytes);
+    return true;
+}
+
+// About forty lines of what R15 prints for a run, one of them the report.
+std::string run_text(unsigned run, std::string_view eol, bool chinese) {
+    std::string s;
+    const auto line = [&](const std::string& text) { s += text + std::string(eol); };
+    line("CINEBENCH R15.038_RC184115 (64 Bit)");
+    line("Processor: Intel Core i7-8700K");
+    line("Cores x GHz: 6 Cores, 12 Threads @ 3.70 GHz");
+    if (chinese) line("信息：正在载入场景 cpu.c4d");
+    for (unsigned b = 1; b <= 32; ++b)
+        line("Render bucket " + std::to_string(b) + " of 96 done by thread " + std::to_string((b * 7 + run) % 12) +
+             " in " + std::to_string(100 + (b * 37 + run) % 800) + ".25 ms");
+    line("Rendering (Multiple CPU):  " + std::to_string(1400 + run % 97) + ".63 pts");
+    line("Rendering (Single CPU):  190.11 pts");
+    line("MP Ratio: 7.61 x");
+    line("Done.");
+    return s;
+}
+
+std::string make_log(std::string_view eol, bool chinese, bool reports = true) {
+    std::string log;
+    for (unsigned run = 0; log.size() < log_size; ++run) {
+        std::string text = run_text(run, eol, chinese);
+        if (!reports) text.replace(text.find(report::marker), report::marker.size(), "Xendering (Multiple GPU]");
+        log += text;
+    }
+    log.resize(log_size);
+    return log;
+}
+
+// One line of a mebibyte after another, the marker in every eighth.
+std::string long_lines() {
+    std::string log;
+    for (unsigned n = 0; log.size() < log_size; ++n) {
+        std::string line(std::size_t{1} << 20, 'x');
+        if (n % 8 == 7) line.replace(line.size() - 40, report::marker.size(), report::marker);
+        log += line + "\n";
+    }
+    return log;
+}
+
+void scan(benchmark::State& state, const std::string& log) {
+    std::size_t found = 0;
+    for (auto _ : state) {
+        report::LogScanner scanner(strict_utf8);
+        for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
+        scanner.finish();
+        found = scanner.report_lines().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(log.size()));
+    state.counters["report_lines"] = static_cast<double>(found);
+}
+
+void ascii_crlf(benchmark::State& state) {
+    static const std::string log = make_log("\r\n", false);
+    scan(state, log);
+}
+void ascii_lf(benchmark::State& state) {
+    static const std::string log = make_log("\n", false);
+    scan(state, log);
+}
+void no_report_lines(benchmark::State& state) {
+    static const std::string log = make_log("\r\n", false, false);
+    scan(state, log);
+}
+void chinese_line_per_run(benchmark::State& state) {
+    static const std::string log = make_log("\r\n", true);
+    scan(state, log);
+}
+void mebibyte_lines(benchmark::State& state) {
+    static const std::string log = long_lines();
+    scan(state, log);
+}
+BENCHMARK(ascii_crlf)->Unit(benchmark::kMillisecond);
+BENCHMARK(ascii_lf)->Unit(benchmark::kMillisecond);
+BENCHMARK(no_report_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(chinese_line_per_run)->Unit(benchmark::kMillisecond);
+BENCHMARK(mebibyte_lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

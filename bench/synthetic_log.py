@@ -1,0 +1,58 @@
+"""Synthetic result logs: what R15 prints for a run, over and over, ASCII,
+CR LF line ends, one multi-core report line in about forty lines."""
+import os
+import random
+
+MARKER = "Rendering (Multiple CPU)"
+
+
+def _run(rng):
+    cores = rng.choice([4, 6, 8, 12, 16])
+    threads = cores * 2
+    lines = [
+        "CINEBENCH R15.038_RC184115 (64 Bit)",
+        "Copyright (c) 2003-2015 MAXON Computer GmbH",
+        f"Processor: {rng.choice(['Intel Core i7-8700K', 'AMD Ryzen 7 3700X', 'Intel Core i5-1135G7'])}",
+        f"Cores x GHz: {cores} Cores, {threads} Threads @ {rng.uniform(2.4, 4.8):.2f} GHz",
+        "OS: Windows 10, 64 Bit, Professional Edition (build 19045)",
+        "Info: loading scene cpu.c4d",
+        "Info: scene loaded in 412 ms",
+    ]
+    for bucket in range(rng.randint(26, 30)):
+        lines.append(f"Render bucket {bucket + 1:3d} of 96 done by thread {rng.randrange(threads):2d} "
+                     f"in {rng.uniform(40, 900):7.2f} ms")
+    lines.append(f"{MARKER}:  {rng.gauss(1450, 30):.2f} pts")
+    lines.append(f"Rendering (Single CPU):  {rng.gauss(190, 5):.2f} pts")
+    lines.append(f"MP Ratio: {rng.uniform(6, 12):.2f} x")
+    lines.append("Info: shutting down render threads")
+    lines.append("Done.")
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def make(path, size):
+    """Writes `size` bytes of runs to `path` (the last run is cut off)."""
+    rng = random.Random(15)
+    pool = [_run(rng) for _ in range(512)]
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        written = 0
+        chunk = []
+        while written < size:
+            run = pool[rng.randrange(len(pool))]
+            run = run[: size - written]
+            chunk.append(run)
+            written += len(run)
+            if len(chunk) == 4096:
+                f.write(b"".join(chunk))
+                chunk = []
+        f.write(b"".join(chunk))
+    os.replace(tmp, path)
+
+
+def cached(folder, mib):
+    """The log of `mib` MiB under `folder`, made once."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"synthetic-{mib}MiB.txt")
+    if not os.path.exists(path) or os.path.getsize(path) != mib << 20:
+        make(path, mib << 20)
+    return path
