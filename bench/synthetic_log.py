@@ -56,3 +56,48 @@ def cached(folder, mib):
     if not os.path.exists(path) or os.path.getsize(path) != mib << 20:
         make(path, mib << 20)
     return path
+
+
+def cached_long_line(folder, mib):
+    """A log whose middle is one line of `mib` MiB without the marker."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"long-line-{mib}MiB.txt")
+    if not os.path.exists(path):
+        rng = random.Random(16)
+        tmp = path + ".tmp"
+        with open(tmp, "wb") as f:
+            f.write(b"".join(_run(rng) for _ in range(20)))
+            f.write(b"Progress: ")
+            dots = b"." * MIB_CHUNK
+            for _ in range(mib * (1 << 20) // MIB_CHUNK):
+                f.write(dots)
+            f.write(b"\r\n")
+            f.write(b"".join(_run(rng) for _ in range(20)))
+        os.replace(tmp, path)
+    return path
+
+
+MIB_CHUNK = 1 << 20
+
+
+def report_line_bytes(path):
+    """Bytes of the lines that hold the marker, line ends included (cached)."""
+    memo = path + ".report-bytes"
+    if os.path.exists(memo) and os.path.getmtime(memo) >= os.path.getmtime(path):
+        with open(memo) as f:
+            return int(f.read())
+    with open(path, "rb") as f:
+        data = f.read()
+    marker = MARKER.encode("ascii")
+    total = 0
+    at = data.find(marker)
+    while at >= 0:
+        begin = max(data.rfind(b"\n", 0, at), data.rfind(b"\r", 0, at)) + 1
+        ends = [e for e in (data.find(b"\n", at), data.find(b"\r", at)) if e >= 0]
+        end = min(ends) if ends else len(data)
+        end += 2 if data[end:end + 2] == b"\r\n" else 1
+        total += min(end, len(data)) - begin
+        at = data.find(marker, end)
+    with open(memo, "w") as f:
+        f.write(str(total))
+    return total

@@ -91,11 +91,13 @@ struct Run {
 Run summarise(std::string_view s, std::size_t at) {
     const char* const p = s.data() + at;
     unsigned char flags = 0;  // bit 7: a non-ASCII byte or a possible marker
+    for (std::size_t i = 0; i < run; ++i) {
+        const bool candidate = (p[i] == marker.front()) & (p[i + reach] == marker.back());
+        flags |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) | (candidate ? 0xFF : 0));
+    }
     unsigned char ends = 0;
     for (std::size_t i = 0; i < run; ++i) {
         const bool lone_cr = (p[i] == '\r') & (p[i + 1] != '\n');
-        const bool candidate = (p[i] == marker.front()) & (p[i + reach] == marker.back());
-        flags |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) | (candidate << 7));
         ends = static_cast<unsigned char>(ends + ((p[i] == '\n') | lone_cr));
     }
     return {flags < 0x80, ends};
@@ -175,7 +177,17 @@ std::size_t LogScanner::take_marked_run(std::string_view lines, std::size_t at) 
     }
     const std::size_t begin = line_begin(lines, at, hit);
     line_count_ += count_line_ends(lines, at, begin);
-    return take_lines(lines, begin, begin + 1);
+    // The line may have begun in an earlier run, which was plain ASCII.
+    const std::size_t first = line_begin(lines, 0, begin);
+    const std::size_t eol = find_line_end(lines, hit + marker.size());
+    const std::string_view line = lines.substr(first, eol - first);
+    if (is_ascii(line.substr(hit - first))) {
+        ++line_count_;
+        add_report_line(line, true);
+    } else {
+        take_line(line, true);
+    }
+    return after_line_end(lines, eol);
 }
 
 // The lines that touch s[at] to s[end - 1], read one by one; returns where

@@ -156,6 +156,45 @@ double convert(const Numeral& n) {
     return value;
 }
 
+// The common case, ASCII blanks around a plain numeral with ASCII digits,
+// read by from_chars alone. std::nullopt sends anything else, a number out
+// of range included, the general way.
+std::optional<double> read_plain_ascii(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    std::size_t count = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        count += digits();
+    }
+    if (count == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return negative ? -value : value;
+}
+
+ScoreReading cut_to_whole(double value) {
+    if (!std::isfinite(value)) return {ScoreStatus::not_finite, 0};
+    // Adding zero turns a negative zero into a positive one.
+    return {ScoreStatus::ok, std::trunc(value) + 0.0};
+}
+
 }  // namespace
 
 std::optional<std::int64_t> read_count(std::string_view text) {
@@ -178,6 +217,7 @@ std::optional<std::int64_t> read_count(std::string_view text) {
 }
 
 ScoreReading read_score(std::string_view text) {
+    if (const auto plain = read_plain_ascii(text)) return cut_to_whole(*plain);
     Cursor c(text);
     skip_white_space(c);
     Numeral n;
@@ -197,13 +237,16 @@ ScoreReading read_score(std::string_view text) {
         if (!word || !finished(tail)) return {ScoreStatus::not_a_number, 0};
         value = n.negative ? -*word : *word;
     }
-    if (!std::isfinite(value)) return {ScoreStatus::not_finite, 0};
-    // Adding zero turns a negative zero into a positive one.
-    return {ScoreStatus::ok, std::trunc(value) + 0.0};
+    return cut_to_whole(value);
 }
 
 std::string format_whole(double value) {
     std::array<char, 400> buffer{};
+    // Whole doubles below 2^63 are exact as 64-bit integers, which print fast.
+    if (std::fabs(value) < 0x1p63) {
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(value));
+        return {buffer.data(), end.ptr};
+    }
     const auto [ptr, ec] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value + 0.0, std::chars_format::fixed, 0);
     if (ec != std::errc()) return "?";

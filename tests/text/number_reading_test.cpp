@@ -141,6 +141,13 @@ TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
         if (c.status == ok) {
             EXPECT_EQ(r.value, c.expected) << "input: " << c.input;
         }
+        // An ideographic space in front leaves the ASCII fast path: the
+        // general way must read the text alike.
+        const auto general = text::read_score("\xE3\x80\x80" + std::string(c.input));
+        EXPECT_EQ(general.status, c.status) << "input after U+3000: " << c.input;
+        if (c.status == ok) {
+            EXPECT_EQ(general.value, c.expected) << "input after U+3000: " << c.input;
+        }
     }
 }
 
