@@ -101,3 +101,17 @@ def report_line_bytes(path):
     with open(memo, "w") as f:
         f.write(str(total))
     return total
+
+
+def cached_scores(folder, nums):
+    """A log of `nums` report lines and nothing else, for the page."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"scores-{nums}.txt")
+    if not os.path.exists(path):
+        rng = random.Random(nums)
+        tmp = path + ".tmp"
+        with open(tmp, "w", newline="") as f:
+            for _ in range(nums):
+                f.write(f"{MARKER}:  {rng.gauss(1450, 30):.2f} pts\r\n")
+        os.replace(tmp, path)
+    return path

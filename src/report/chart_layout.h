@@ -22,8 +22,10 @@ struct Frame {
     static constexpr double bottom = 470;
     static constexpr double plot_width = right - left;
     static constexpr double plot_height = bottom - top;
-    // One pixel column of the plot per decimation bucket.
-    static constexpr std::size_t columns = static_cast<std::size_t>(plot_width);
+    // Decimation buckets across the plot. With at most four points each the
+    // polyline never has more than 2,000 points (some 2.4 per pixel column),
+    // so the SVG stays the same size from 2,000 scores up.
+    static constexpr std::size_t columns = 500;
 };
 
 // Below this many points per column every point is drawn.
