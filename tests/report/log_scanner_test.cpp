@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "text/excerpt.h"
+#include "text/number_reading.h"
 #include "text/utf8.h"
 
 namespace {
@@ -94,6 +97,154 @@ TEST(LogScanner, UndecodableBytesAnywhereMeanNoReportLines) {
         const std::string log = "Rendering (Multiple CPU):  1 pts\nbad " + bad + " line\n";
         EXPECT_TRUE(score_texts(log, 1 << 20, &ok).empty());
         EXPECT_FALSE(ok);
+    }
+}
+
+// Lines much longer than a block, and longer than what the scanner keeps
+// of a line that shows no marker.
+std::string han_text(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "\xE5\xBE\x97";  // 得, no byte below 0x40
+    return s;
+}
+
+TEST(LogScanner, LongLines) {
+    const std::string dots(200'000, '.');
+    const std::string report = "Rendering (Multiple CPU):  1234.56 pts\n";
+    struct Case {
+        const char* what;
+        std::string log;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"long line without marker, then a report line", dots + "\r\n" + report, {"1234.56"}},
+        {"long non-ASCII line without marker", han_text(70'000) + "\n" + report, {"1234.56"}},
+        {"marker first, then a long score text of blanks",
+         "Rendering (Multiple CPU):  1500" + dots + "pts\n",
+         {"1500" + dots.substr(0, dots.size() - 1)}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t block : {std::size_t{4096}, std::size_t{1} << 20}) {
+            EXPECT_EQ(score_texts(c.log, block), c.expected) << c.what << ", blocks of " << block;
+        }
+    }
+}
+
+// A marker far right in a line too long to keep: the line may be kept only
+// in part, but it must still read as a score text that is no number, with
+// the same beginning for the report.
+TEST(LogScanner, LongLineWithMarkerFarRight) {
+    const std::string tail = "Rendering (Multiple CPU)  1 pts\n";
+    for (const std::string& body : {std::string(100'000, '7'), han_text(40'000) + " "}) {
+        const std::string log = "head\n" + body + tail + "tail\n";
+        const std::string whole_score = (body + tail).substr(0, body.size() + tail.size() - 5);
+        for (const std::size_t block : {std::size_t{1000}, std::size_t{1} << 20}) {
+            report::LogScanner scanner(strict_utf8);
+            for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
+            scanner.finish();
+            ASSERT_EQ(scanner.report_lines().size(), 1u) << block;
+            const auto& line = scanner.report_lines()[0];
+            EXPECT_EQ(line.number, 2u) << block;
+            EXPECT_TRUE(line.cut || text::read_score(line.score).status == text::ScoreStatus::not_a_number) << block;
+            const std::string_view full =
+                std::string_view(whole_score).substr(text::offset_of_code_point(whole_score, 27));
+            EXPECT_EQ(text::excerpt(line.score), text::excerpt(full)) << block;
+        }
+    }
+}
+
+TEST(LogScanner, MarkerStraddlingBlocksOfALongLine) {
+    // The marker stands across the boundary of two blocks, at every split.
+    const std::string before(70'000, 'x');
+    const std::string log = before + "Rendering (Multiple CPU)  1 pts\n";
+    for (std::size_t split = 1; split < report::marker.size(); ++split) {
+        report::LogScanner scanner(strict_utf8);
+        scanner.feed(std::string_view(log).substr(0, before.size() + split));
+        scanner.feed(std::string_view(log).substr(before.size() + split));
+        scanner.finish();
+        EXPECT_EQ(scanner.report_lines().size(), 1u) << split;
+    }
+}
+
+TEST(LogScanner, UndecodableByteDeepInALongLine) {
+    const std::string log = "Rendering (Multiple CPU):  1 pts\n" + std::string(150'000, 'a') + "\xE5\xBE" +
+                            std::string(150'000, 'b') + "\nRendering (Multiple CPU):  2 pts\n";
+    for (const std::size_t block : {std::size_t{4096}, std::size_t{1} << 20}) {
+        report::LogScanner scanner(strict_utf8);
+        for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
+        scanner.finish();
+        EXPECT_FALSE(scanner.ok()) << block;
+        EXPECT_EQ(scanner.bad_line(), 2u) << block;
+        EXPECT_TRUE(scanner.report_lines().empty()) << block;
+    }
+}
+
+// What a report line is, the plain way: split the decoded log at every line
+// end, keep the lines with the marker, cut by code points.
+std::vector<std::pair<std::size_t, std::string>> plain_reading(const std::string& log) {
+    std::vector<std::pair<std::size_t, std::string>> out;
+    std::size_t number = 0;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = log.find_first_of("\r\n", begin);
+        const bool has_end = end != std::string::npos;
+        if (!has_end) end = log.size();
+        const std::string line = log.substr(begin, end - begin);
+        ++number;
+        if (line.find(report::marker) != std::string::npos) {
+            std::vector<std::string> chars;
+            for (std::size_t pos = 0; pos < line.size();) {
+                const std::size_t from = pos;
+                text::decode_utf8(line, pos);
+                chars.push_back(line.substr(from, pos - from));
+            }
+            if (has_end) chars.emplace_back("\n");
+            std::string score;
+            for (std::size_t i = 27; i + 5 < chars.size(); ++i) score += chars[i];
+            out.emplace_back(number, score);
+        }
+        begin = end + (has_end && log.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return out;
+}
+
+TEST(LogScanner, AgreesWithThePlainReadingOnMixedLogs) {
+    // Lines of every length around the scanner's runs of bytes, mixed line
+    // ends, some non-ASCII lines and report lines with the marker in
+    // different places.
+    std::uint32_t seed = 15;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* const ends[] = {"\n", "\r\n", "\r"};
+    std::string log;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line(next(300), 'a' + static_cast<char>(i % 26));
+        switch (next(8)) {
+            case 0:
+                line = "Rendering (Multiple CPU):  " + std::to_string(next(3000)) + ".5 pts" + line.substr(0, 3);
+                break;
+            case 1:
+                line.insert(line.size() / 2, report::marker);
+                break;
+            case 2:
+                line += "\xE5\xBE\x97\xE5\x88\x86";
+                break;
+            default:
+                break;
+        }
+        log += line + ends[next(3)];
+    }
+    const auto expected = plain_reading(log);
+    ASSERT_GT(expected.size(), 500u);
+    for (const std::size_t block : {std::size_t{61}, std::size_t{4096}, std::size_t{1} << 20}) {
+        report::LogScanner scanner(strict_utf8);
+        for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
+        scanner.finish();
+        ASSERT_TRUE(scanner.ok());
+        std::vector<std::pair<std::size_t, std::string>> got;
+        for (const auto& line : scanner.report_lines()) got.emplace_back(line.number, std::string(line.score));
+        EXPECT_EQ(got, expected) << "blocks of " << block;
     }
 }
 
