@@ -14,7 +14,7 @@ void chart_page(benchmark::State& state) {
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = std::trunc(1450 + 30 * std::sin(static_cast<double>(i) * 0.37) + static_cast<double>(i % 7));
     std::size_t size = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         const std::string page = report::chart_page(data);
         size = page.size();
         benchmark::DoNotOptimize(page.data());

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 int main() {
-    std::fputs(
+    (void)std::fputs(
         "CINEBENCH R15.038_RC184115 (64 Bit)\r\n"
         "Rendering (Multiple CPU):  1450.00 pts\r\n"
         "Done.\r\n",

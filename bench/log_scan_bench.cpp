@@ -61,7 +61,7 @@ std::string long_lines() {
 
 void scan(benchmark::State& state, const std::string& log) {
     std::size_t found = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         report::LogScanner scanner(strict_utf8);
         for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
         scanner.finish();

@@ -8,7 +8,7 @@
 namespace {
 
 void read_score(benchmark::State& state, std::string_view text) {
-    for (auto _ : state) benchmark::DoNotOptimize(text::read_score(text));
+    while (state.KeepRunning()) benchmark::DoNotOptimize(text::read_score(text));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(read_score, typical, "1468.79");
@@ -18,13 +18,13 @@ BENCHMARK_CAPTURE(read_score, exponent, "1.46879e3");
 BENCHMARK_CAPTURE(read_score, not_a_number, "1468.79 pts");
 
 void read_count(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(text::read_count(" 1000\r"));
+    while (state.KeepRunning()) benchmark::DoNotOptimize(text::read_count(" 1000\r"));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(read_count);
 
 void format_whole(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(text::format_whole(1468.0));
+    while (state.KeepRunning()) benchmark::DoNotOptimize(text::format_whole(1468.0));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(format_whole);

@@ -1,5 +1,6 @@
 #include "report/score_report.h"
 
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -33,9 +34,9 @@ void read_log(LogScanner& scanner) {
 }
 
 void append_number(std::string& out, std::size_t n) {
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), n).ptr;
-    out.append(digits, end);
+    std::array<char, 24> digits{};
+    const char* const end = std::to_chars(digits.begin(), digits.end(), n).ptr;
+    out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 
 double convert_score(const ReportLine& line, std::size_t i) {

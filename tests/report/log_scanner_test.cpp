@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,11 +19,17 @@ bool strict_utf8(std::string_view bytes, std::string& utf8) {
     return true;
 }
 
-// Feeds `log` in blocks of `block` bytes and returns the score texts.
-std::vector<std::string> score_texts(const std::string& log, std::size_t block = 1 << 20, bool* ok = nullptr) {
+// A scanner fed with `log` in blocks of `block` bytes.
+report::LogScanner scanned(const std::string& log, std::size_t block) {
     report::LogScanner scanner(strict_utf8);
     for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
     scanner.finish();
+    return scanner;
+}
+
+// The score texts of `log` fed in blocks of `block` bytes.
+std::vector<std::string> score_texts(const std::string& log, std::size_t block = 1 << 20, bool* ok = nullptr) {
+    const report::LogScanner scanner = scanned(log, block);
     if (ok) *ok = scanner.ok();
     std::vector<std::string> out;
     for (const auto& line : scanner.report_lines()) out.emplace_back(line.score);
@@ -116,13 +123,13 @@ TEST(LogScanner, LongLines) {
         std::string log;
         Texts expected;
     };
-    const Case cases[] = {
+    const std::array<Case, 3> cases{{
         {"long line without marker, then a report line", dots + "\r\n" + report, {"1234.56"}},
         {"long non-ASCII line without marker", han_text(70'000) + "\n" + report, {"1234.56"}},
         {"marker first, then a long score text of blanks",
          "Rendering (Multiple CPU):  1500" + dots + "pts\n",
          {"1500" + dots.substr(0, dots.size() - 1)}},
-    };
+    }};
     for (const auto& c : cases) {
         for (const std::size_t block : {std::size_t{4096}, std::size_t{1} << 20}) {
             EXPECT_EQ(score_texts(c.log, block), c.expected) << c.what << ", blocks of " << block;
@@ -136,12 +143,12 @@ TEST(LogScanner, LongLines) {
 TEST(LogScanner, LongLineWithMarkerFarRight) {
     const std::string tail = "Rendering (Multiple CPU)  1 pts\n";
     for (const std::string& body : {std::string(100'000, '7'), han_text(40'000) + " "}) {
-        const std::string log = "head\n" + body + tail + "tail\n";
-        const std::string whole_score = (body + tail).substr(0, body.size() + tail.size() - 5);
+        std::string log = "head\n";
+        log.append(body).append(tail).append("tail\n");
+        std::string whole_score = body;
+        whole_score.append(tail, 0, tail.size() - 5);
         for (const std::size_t block : {std::size_t{1000}, std::size_t{1} << 20}) {
-            report::LogScanner scanner(strict_utf8);
-            for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
-            scanner.finish();
+            const report::LogScanner scanner = scanned(log, block);
             ASSERT_EQ(scanner.report_lines().size(), 1u) << block;
             const auto& line = scanner.report_lines()[0];
             EXPECT_EQ(line.number, 2u) << block;
@@ -170,9 +177,7 @@ TEST(LogScanner, UndecodableByteDeepInALongLine) {
     const std::string log = "Rendering (Multiple CPU):  1 pts\n" + std::string(150'000, 'a') + "\xE5\xBE" +
                             std::string(150'000, 'b') + "\nRendering (Multiple CPU):  2 pts\n";
     for (const std::size_t block : {std::size_t{4096}, std::size_t{1} << 20}) {
-        report::LogScanner scanner(strict_utf8);
-        for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
-        scanner.finish();
+        const report::LogScanner scanner = scanned(log, block);
         EXPECT_FALSE(scanner.ok()) << block;
         EXPECT_EQ(scanner.bad_line(), 2u) << block;
         EXPECT_TRUE(scanner.report_lines().empty()) << block;
@@ -216,10 +221,10 @@ TEST(LogScanner, AgreesWithThePlainReadingOnMixedLogs) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
-    const char* const ends[] = {"\n", "\r\n", "\r"};
+    const std::array<const char*, 3> ends = {"\n", "\r\n", "\r"};
     std::string log;
     for (int i = 0; i < 3000; ++i) {
-        std::string line(next(300), 'a' + static_cast<char>(i % 26));
+        std::string line(next(300), static_cast<char>('a' + i % 26));
         switch (next(8)) {
             case 0:
                 line = "Rendering (Multiple CPU):  " + std::to_string(next(3000)) + ".5 pts" + line.substr(0, 3);
@@ -238,9 +243,7 @@ TEST(LogScanner, AgreesWithThePlainReadingOnMixedLogs) {
     const auto expected = plain_reading(log);
     ASSERT_GT(expected.size(), 500u);
     for (const std::size_t block : {std::size_t{61}, std::size_t{4096}, std::size_t{1} << 20}) {
-        report::LogScanner scanner(strict_utf8);
-        for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
-        scanner.finish();
+        const report::LogScanner scanner = scanned(log, block);
         ASSERT_TRUE(scanner.ok());
         std::vector<std::pair<std::size_t, std::string>> got;
         for (const auto& line : scanner.report_lines()) got.emplace_back(line.number, std::string(line.score));
