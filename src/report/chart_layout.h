@@ -22,10 +22,11 @@ struct Frame {
     static constexpr double bottom = 470;
     static constexpr double plot_width = right - left;
     static constexpr double plot_height = bottom - top;
-    // Decimation buckets across the plot. With at most four points each the
-    // polyline never has more than 2,000 points (some 2.4 per pixel column),
-    // so the SVG stays the same size from 2,000 scores up.
-    static constexpr std::size_t columns = 500;
+    // Decimation buckets across the plot, some 3.3 pixels wide. With at most
+    // four points each the polyline never has more than 1,000 points, and
+    // from 2,000 scores up, eight or more in a bucket, it has about that
+    // many, so the SVG keeps its size.
+    static constexpr std::size_t columns = 250;
 };
 
 // Below this many points per column every point is drawn.
