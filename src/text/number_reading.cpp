@@ -156,10 +156,16 @@ double convert(const Numeral& n) {
     return value;
 }
 
+ScoreReading cut_to_whole(double value) {
+    if (!std::isfinite(value)) return {ScoreStatus::not_finite, 0};
+    // Adding zero turns a negative zero into a positive one.
+    return {ScoreStatus::ok, std::trunc(value) + 0.0};
+}
+
 // The common case, ASCII blanks around a plain numeral with ASCII digits,
-// read by from_chars alone. std::nullopt sends anything else, a number out
-// of range included, the general way.
-std::optional<double> read_plain_ascii(std::string_view s) {
+// read without the general way. std::nullopt sends anything else, a number
+// out of range included, the general way.
+std::optional<ScoreReading> read_plain_ascii(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
@@ -171,28 +177,32 @@ std::optional<double> read_plain_ascii(std::string_view s) {
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
         return i - from;
     };
-    std::size_t count = digits();
+    const std::size_t whole = digits();
+    std::size_t fraction = 0;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        count += digits();
+        fraction = digits();
     }
-    if (count == 0) return std::nullopt;
+    if (whole + fraction == 0) return std::nullopt;
+    const bool plain = i == s.size();
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         if (digits() == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
+    // Below 10^9 doubles lie less than 2^-23 apart, so the double nearest to
+    // a numeral with at most six decimals stays below the next whole number:
+    // its whole part is the score.
+    if (plain && whole <= 9 && fraction <= 6) {
+        double value = 0;
+        for (const char d : s.substr(0, whole)) value = value * 10 + (d - '0');
+        return cut_to_whole(negative ? -value : value);
+    }
     double value = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-    return negative ? -value : value;
-}
-
-ScoreReading cut_to_whole(double value) {
-    if (!std::isfinite(value)) return {ScoreStatus::not_finite, 0};
-    // Adding zero turns a negative zero into a positive one.
-    return {ScoreStatus::ok, std::trunc(value) + 0.0};
+    return cut_to_whole(negative ? -value : value);
 }
 
 }  // namespace
@@ -217,7 +227,7 @@ std::optional<std::int64_t> read_count(std::string_view text) {
 }
 
 ScoreReading read_score(std::string_view text) {
-    if (const auto plain = read_plain_ascii(text)) return cut_to_whole(*plain);
+    if (const auto plain = read_plain_ascii(text)) return *plain;
     Cursor c(text);
     skip_white_space(c);
     Numeral n;

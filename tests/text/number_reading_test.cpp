@@ -99,7 +99,10 @@ TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
         {"\xEF\xBC\x91\xEF\xBC\x92.5", ok, 12},  // full-width digits
         {"99.999999999999999", ok, 100},         // fifteen nines round up to 100
         {"99.99999999999999", ok, 99},           // fourteen do not
-        {"1e-400", ok, 0},                       // underflow reads as zero
+        {"999999999.999999", ok, 999999999},     // nine digits and six decimals stay below the next whole
+        {"-999999999.999999", ok, -999999999},
+        {"999999999.99999995", ok, 1e9},  // but eight decimals can round up to it
+        {"1e-400", ok, 0},                // underflow reads as zero
         {"-1e-400", ok, 0},
         {"0e999999999999999999999", ok, 0},
         {"1e308", ok, 1e308},
