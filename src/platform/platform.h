@@ -66,6 +66,7 @@ private:
 
 // Decodes one line's bytes (no line end, at least one non-ASCII byte) from
 // the platform's default text encoding into UTF-8. False if undecodable.
+// A very long line comes in pieces, each cut just after a byte below 0x40.
 bool decode_default_text(std::string_view bytes, std::string& utf8);
 
 // Writes `content` as the file `path`, replacing it only once the whole

@@ -51,10 +51,7 @@ std::size_t safe_cut(std::string_view s) {
 
 constexpr std::size_t reach = marker.size() - 1;
 
-std::size_t find_marker(std::string_view s, std::size_t from = 0) {
-    const std::size_t hit = s.find(marker, from);
-    return hit;
-}
+std::size_t find_marker(std::string_view s, std::size_t from = 0) { return s.find(marker, from); }
 
 // Line ends in s[from] to s[to - 1], a CR LF pair counted at its LF. A
 // byte-wide count over at most 255 bytes can't overflow and keeps the loop
