@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// A line longer than this that shows no marker is no longer kept whole.
+// A line whose first marker starts this far in or further is not kept
+// whole (it may not even be read whole): the marker then stands inside its
+// score text, which is thus no number.
 constexpr std::size_t long_line = std::size_t{64} << 10;
 // Of a long line's text this much is kept: far more than the code points
 // 27 to 27 + 40 that the report of a bad score shows.
@@ -180,7 +182,7 @@ std::size_t LogScanner::take_marked_run(std::string_view lines, std::size_t at) 
     const std::string_view line = lines.substr(first, eol - first);
     if (is_ascii(line.substr(hit - first))) {
         ++line_count_;
-        add_report_line(line, true);
+        add_report_line(line, true, hit - first);
     } else {
         take_line(line, true);
     }
@@ -212,11 +214,16 @@ void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
         line = decoded_;
     }
     // A report line counts once, however often the marker stands in it.
-    if (find_marker(line) != npos) add_report_line(line, has_line_end);
+    if (const std::size_t hit = find_marker(line); hit != npos) add_report_line(line, has_line_end, hit);
 }
 
-void LogScanner::add_report_line(std::string_view utf8, bool has_line_end) {
+void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at) {
+    if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
     report_lines_.push_back({keep(score_of(utf8, has_line_end)), line_count_});
+}
+
+void LogScanner::add_cut_report_line(std::string_view head) {
+    report_lines_.push_back({keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
 }
 
 std::string_view LogScanner::keep(std::string_view score) {
@@ -239,9 +246,9 @@ void LogScanner::extend_partial(std::string_view bytes) {
         return;
     }
     partial_.append(bytes);
-    if (partial_has_marker_ || partial_.size() <= long_line) return;
+    if (partial_has_marker_ || partial_.size() < long_line + reach) return;
     // Bytes that show no marker can't hold one once decoded either.
-    if (find_marker(partial_) != npos)
+    if (find_marker(std::string_view(partial_).substr(0, long_line + reach)) != npos)
         partial_has_marker_ = true;
     else
         start_long_line();
@@ -251,11 +258,7 @@ void LogScanner::end_partial(bool has_line_end) {
     if (long_.active) {
         take_long_pieces(true);
         ++line_count_;
-        if (ok() && long_.has_marker) {
-            const std::string_view head = long_.head;
-            report_lines_.push_back(
-                {keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
-        }
+        if (ok() && long_.has_marker) add_cut_report_line(long_.head);
         long_ = LongLine{};
     } else if (ok()) {
         take_line(partial_, has_line_end);

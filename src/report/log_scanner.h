@@ -17,8 +17,8 @@ inline constexpr std::string_view marker = "Rendering (Multiple CPU)";
 struct ReportLine {
     std::string_view score;  // UTF-8 score text, owned by the scanner
     std::size_t number;      // 1-based line number in the log, for reports
-    // A line too long to keep whose marker turned up only far to the right:
-    // the marker then stands inside the score text, which is thus no number.
+    // A line whose first marker stands 64 KiB or more to the right: the
+    // marker then stands inside the score text, which is thus no number.
     // Only the head of the score text is kept, for the report.
     bool cut = false;
 };
@@ -48,7 +48,8 @@ private:
     std::size_t take_marked_run(std::string_view lines, std::size_t at);
     std::size_t take_lines(std::string_view lines, std::size_t at, std::size_t end);
     void take_line(std::string_view bytes, bool has_line_end);
-    void add_report_line(std::string_view utf8, bool has_line_end);
+    void add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at);
+    void add_cut_report_line(std::string_view head);
     void extend_partial(std::string_view bytes);
     void end_partial(bool has_line_end);
     void start_long_line();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "text/excerpt.h"
-#include "text/number_reading.h"
 #include "text/utf8.h"
 
 namespace {
@@ -123,12 +122,15 @@ TEST(LogScanner, LongLines) {
         std::string log;
         Texts expected;
     };
-    const std::array<Case, 3> cases{{
+    const std::array<Case, 4> cases{{
         {"long line without marker, then a report line", dots + "\r\n" + report, {"1234.56"}},
         {"long non-ASCII line without marker", han_text(70'000) + "\n" + report, {"1234.56"}},
         {"marker first, then a long score text of blanks",
          "Rendering (Multiple CPU):  1500" + dots + "pts\n",
          {"1500" + dots.substr(0, dots.size() - 1)}},
+        {"marker just short of 64 KiB in: the line is kept whole",
+         dots.substr(0, 65'000) + report,
+         {dots.substr(0, 65'000 - 27) + report.substr(0, report.size() - 5)}},
     }};
     for (const auto& c : cases) {
         for (const std::size_t block : {std::size_t{4096}, std::size_t{1} << 20}) {
@@ -137,9 +139,9 @@ TEST(LogScanner, LongLines) {
     }
 }
 
-// A marker far right in a line too long to keep: the line may be kept only
-// in part, but it must still read as a score text that is no number, with
-// the same beginning for the report.
+// A line whose marker first stands 64 KiB or more to the right is kept
+// only in part, however the blocks fall, with the beginning of its score
+// text for the report.
 TEST(LogScanner, LongLineWithMarkerFarRight) {
     const std::string tail = "Rendering (Multiple CPU)  1 pts\n";
     for (const std::string& body : {std::string(100'000, '7'), han_text(40'000) + " "}) {
@@ -152,7 +154,7 @@ TEST(LogScanner, LongLineWithMarkerFarRight) {
             ASSERT_EQ(scanner.report_lines().size(), 1u) << block;
             const auto& line = scanner.report_lines()[0];
             EXPECT_EQ(line.number, 2u) << block;
-            EXPECT_TRUE(line.cut || text::read_score(line.score).status == text::ScoreStatus::not_a_number) << block;
+            EXPECT_TRUE(line.cut) << block;
             const std::string_view full =
                 std::string_view(whole_score).substr(text::offset_of_code_point(whole_score, 27));
             EXPECT_EQ(text::excerpt(line.score), text::excerpt(full)) << block;
