@@ -37,6 +37,14 @@ def progress(count):
     return "".join(f"已经完成第 {r} 次\n" for r in range(1, count))
 
 
+WINDOWS = os.environ.get("R15LOOP", "").endswith(".exe")
+
+
+def target_path(path):
+    """A host path as the program sees it: under Wine the host's root is drive Z:."""
+    return "Z:" + path.replace("/", "\\") if WINDOWS else path
+
+
 class Folder:
     """A fresh folder whose path holds blanks and Chinese characters."""
 
@@ -47,6 +55,7 @@ class Folder:
         self.path = os.path.join(self.base, name)
         os.makedirs(self.path)
         self.opener_log = os.path.join(self.base, "opened.txt")
+        self.target = target_path(self.path)
         if benchmark:
             shutil.copy(os.environ["FAKE_R15"], self.file(BENCHMARK))
 
