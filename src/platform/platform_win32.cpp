@@ -12,9 +12,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,7 @@ public:
     explicit operator bool() const { return h_ != nullptr; }
     // Closes now; false with GetLastError() set if closing failed.
     bool close() {
-        const HANDLE h = h_;
+        HANDLE h = h_;
         h_ = nullptr;
         return h == nullptr || ::CloseHandle(h) != 0;
     }
@@ -95,20 +96,26 @@ private:
     HANDLE h_ = nullptr;
 };
 
+std::optional<std::wstring> full_path(const std::wstring& path) {
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::nullopt;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return std::nullopt;
+    full.resize(length);
+    return full;
+}
+
 // Paths of MAX_PATH characters or more only work in the \\?\ form, which
 // takes a full, normalised path.
 std::wstring api_path(const std::string& path) {
     std::wstring wide = widen(path);
     constexpr std::size_t short_enough = MAX_PATH - 12;  // CreateDirectoryW's limit
     if (wide.size() < short_enough || wide.rfind(LR"(\\?\)", 0) == 0) return wide;
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
-    if (full.rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full.substr(2);
-    return LR"(\\?\)" + full;
+    const auto full = full_path(wide);
+    if (!full) return wide;
+    if (full->rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full->substr(2);
+    return LR"(\\?\)" + *full;
 }
 
 bool is_console(HANDLE h) {
@@ -119,7 +126,7 @@ bool is_console(HANDLE h) {
 // A console gets UTF-16, so Chinese shows whatever its code page; a file
 // or pipe gets the UTF-8 bytes. Returns 0 or the error.
 DWORD write_stream(DWORD which, std::string_view utf8) {
-    const HANDLE h = ::GetStdHandle(which);
+    HANDLE h = ::GetStdHandle(which);
     if (is_console(h)) {
         const std::wstring wide = widen(utf8);
         std::wstring_view rest = wide;
@@ -155,13 +162,13 @@ constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
 // line means end of input, as it does for the C runtime.
 std::optional<std::string> read_console_line(HANDLE in) {
     std::wstring line;
-    wchar_t buffer[1024];
+    std::array<wchar_t, 1024> buffer{};
     while (line.empty() || line.back() != L'\n') {
         DWORD count = 0;
-        if (::ReadConsoleW(in, buffer, static_cast<DWORD>(std::size(buffer)), &count, nullptr) == 0)
+        if (::ReadConsoleW(in, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) == 0)
             throw Failure("读取控制台输入失败：" + last_reason());
         if (count == 0) break;
-        line.append(buffer, count);
+        line.append(buffer.data(), count);
     }
     if (line.empty() || line.front() == L'\x1a') return std::nullopt;
     if (line.back() == L'\n') line.pop_back();
@@ -251,25 +258,14 @@ private:
 // list fail; they reach the child through STARTUPINFO all the same.
 bool listable(HANDLE h) { return h != nullptr && (reinterpret_cast<ULONG_PTR>(h) & 3) != 3; }
 
-std::string full_path(const std::string& path) {
-    const std::wstring wide = widen(path);
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return narrow(full);
-}
-
 }  // namespace
 
 void init_process() {
     // Answers are read a whole line at a time, echoed as typed, which a
     // parent that left the console in raw mode would break.
-    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (in != nullptr && in != INVALID_HANDLE_VALUE && ::GetConsoleMode(in, &mode) != 0)
+    if (is_console(in) && ::GetConsoleMode(in, &mode) != 0)
         (void)::SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
 }
 
@@ -297,7 +293,7 @@ void write_err(std::string_view utf8) noexcept {
 
 std::optional<std::string> read_line() {
     flush_out();
-    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     if (in == nullptr || in == INVALID_HANDLE_VALUE) return std::nullopt;
     return is_console(in) ? read_console_line(in) : read_redirected_line(in);
 }
@@ -336,8 +332,7 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     startup.StartupInfo.hStdOutput = log.get();
     startup.StartupInfo.hStdError = inheritable_copy(::GetStdHandle(STD_ERROR_HANDLE), error_copy);
     std::vector<HANDLE> inherited;
-    for (const HANDLE h :
-         {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput, startup.StartupInfo.hStdError})
+    for (HANDLE h : {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput, startup.StartupInfo.hStdError})
         if (listable(h)) inherited.push_back(h);
     const HandleList handle_list(std::move(inherited));
     startup.lpAttributeList = handle_list.get();
@@ -427,7 +422,8 @@ void write_file_replacing(const std::string& path, std::string_view content) {
 void open_document(const std::string& path) {
     // Shell extensions behind the default verb may need COM.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring file = widen(full_path(path));
+    const std::wstring given = widen(path);
+    const std::wstring file = full_path(given).value_or(given);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // We exit right after: the shell must be done before the call returns.

@@ -58,7 +58,7 @@ struct LineCase {
 };
 
 TEST(WindowsCommandLine, QuotesOnlyWhatTheRuntimeWouldSplit) {
-    const LineCase cases[] = {
+    const std::vector<LineCase> cases = {
         {R"(C:\R15\CINEBENCH Windows 64 Bit.exe)", {"-cb_cpux"}, R"("C:\R15\CINEBENCH Windows 64 Bit.exe" -cb_cpux)"},
         {R"(D:\跑分 & ^ %PATH% (1);\CINEBENCH Windows 64 Bit.exe)",
          {"-cb_cpux"},
