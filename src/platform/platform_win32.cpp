@@ -422,8 +422,7 @@ void write_file_replacing(const std::string& path, std::string_view content) {
 void open_document(const std::string& path) {
     // Shell extensions behind the default verb may need COM.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring given = widen(path);
-    const std::wstring file = full_path(given).value_or(given);
+    const std::wstring file = widen(path);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // We exit right after: the shell must be done before the call returns.

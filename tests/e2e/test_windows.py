@@ -8,8 +8,8 @@ import shlex
 import time
 import unittest
 
-from r15harness import (CALLS, COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder,
-                        listing, progress, report_line)
+from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing,
+                        progress, report_line)
 
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
@@ -46,6 +46,21 @@ class CommandLine(Case):
                 self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + progress(2) + REPORT +
                                      listing([1400, 1400]))
                 self.assertEqual(f.calls(), [f"argc=1 arg=[-cb_cpux] cwd=[{f.target}]"] * 2)
+                self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class OpeningThePage(Case):
+    def test_shell_that_cannot_open_the_page_ends_with_status_1_and_keeps_it(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        # Wine's shell opens pages with winebrowser.exe; switched off, the shell reports a failure.
+        overrides = ";".join(filter(None, [os.environ.get("WINEDLLOVERRIDES"), "winebrowser.exe=d"]))
+        r = f.run("n\n\n", env={"WINEDLLOVERRIDES": overrides})
+        self.assertFailed(r, PREPARED_MODE + listing([1500]), f"无法打开“{PAGE}”")
+        self.assertEqual(r.code, 1, r)
+        self.assertTrue(f.exists(PAGE))
+        self.assertEqual(f.opened(), [])
 
 
 @unittest.skipUnless(WINDOWS, "Windows build only")
@@ -71,10 +86,11 @@ def run_in_console(folder, steps, timeout=60):
     """Runs the program on a pseudo terminal, so Wine gives it a real console,
     and types each answer once its prompt has shown."""
     command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
+    path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(folder.path)
-        os.execvp(command[0], command)
+        os.execvpe(command[0], command, dict(os.environ, PATH=path))
     out = b""
     steps = list(steps)
     deadline = time.monotonic() + timeout
@@ -113,6 +129,7 @@ class Console(Case):
                          progress(3) + REPORT + listing([1501, 1490, 1490]))
         self.assertEqual(len(f.calls()), 3)
         self.assertEqual(f.read(LOG).count(b"Rendering (Multiple CPU)"), 3)
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
 
 
 if __name__ == "__main__":
