@@ -22,7 +22,11 @@ unset LC_ALL LC_CTYPE LANGUAGE
 # Exported to the children only: this shell's own setlocale doesn't see LOCPATH.
 zh=(env LANG=zh_CN.UTF-8)
 
-trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
+stop_wine() { timeout 30 wineserver -k 2>/dev/null || true; timeout 60 wineserver -w || true; }
+# Also ends a server left behind by an interrupted run, which would keep
+# whatever it was started with.
+stop_wine
+trap stop_wine EXIT
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
   timeout 300 "${zh[@]}" wineboot --init </dev/null >/dev/null 2>&1
   timeout 120 wineserver -w
