@@ -27,15 +27,21 @@ stop_wine() { timeout 30 wineserver -k 2>/dev/null || true; timeout 60 wineserve
 # whatever it was started with.
 stop_wine
 trap stop_wine EXIT
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
+# Made afresh unless a setup ran through to the end (its stamp).
+if [ ! -e "$WINEPREFIX/r15-ready" ]; then
+  rm -rf "$WINEPREFIX"
   timeout 300 "${zh[@]}" wineboot --init </dev/null >/dev/null 2>&1
   timeout 120 wineserver -w
   # A fresh prefix has no program for .html pages yet (mshtml is off):
   # give them Wine's browser bridge, and let it call only xdg-open.
-  timeout 60 "${zh[@]}" wine reg add 'HKCR\.html' /ve /d htmlfile /f </dev/null >/dev/null 2>&1
+  # (.htm too: a page deeper than MAX_PATH goes to the shell by its 8.3 name.)
+  for type in .html .htm; do
+    timeout 60 "${zh[@]}" wine reg add "HKCR\\$type" /ve /d htmlfile /f </dev/null >/dev/null 2>&1
+  done
   timeout 60 "${zh[@]}" wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d xdg-open /f \
     </dev/null >/dev/null 2>&1
   timeout 120 wineserver -w
+  touch "$WINEPREFIX/r15-ready"
 fi
 # One server and one set of Wine's background services for all tests,
 # instead of a start for every program run. The services are started here,

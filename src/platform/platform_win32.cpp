@@ -106,14 +106,27 @@ std::optional<std::wstring> full_path(const std::wstring& path) {
     return full;
 }
 
-// Paths of MAX_PATH characters or more only work in the \\?\ form, which
-// takes a full, normalised path.
+// The 8.3 form of an existing path, or an empty one where the volume keeps
+// no short names.
+std::wstring short_path(const std::wstring& path) {
+    const DWORD needed = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (needed == 0) return {};
+    std::wstring result(needed, L'\0');
+    const DWORD length = ::GetShortPathNameW(path.c_str(), result.data(), needed);
+    if (length == 0 || length >= needed) return {};
+    result.resize(length);
+    if (result.rfind(LR"(\\?\)", 0) == 0 && result.size() - 4 < MAX_PATH) result.erase(0, 4);
+    return result;
+}
+
+// Paths of MAX_PATH characters or more, relative ones resolved, only work
+// in the \\?\ form, which takes a full, normalised path.
 std::wstring api_path(const std::string& path) {
     std::wstring wide = widen(path);
+    if (wide.rfind(LR"(\\?\)", 0) == 0) return wide;
     constexpr std::size_t short_enough = MAX_PATH - 12;  // CreateDirectoryW's limit
-    if (wide.size() < short_enough || wide.rfind(LR"(\\?\)", 0) == 0) return wide;
     const auto full = full_path(wide);
-    if (!full) return wide;
+    if (!full || full->size() < short_enough) return wide;
     if (full->rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full->substr(2);
     return LR"(\\?\)" + *full;
 }
@@ -337,12 +350,22 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     const HandleList handle_list(std::move(inherited));
     startup.lpAttributeList = handle_list.get();
 
-    const std::wstring application = api_path(program);
     std::wstring command_line = widen(text::windows_command_line(program, args));
     PROCESS_INFORMATION process{};
-    if (::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
-                         nullptr, nullptr, &startup.StartupInfo, &process) == 0)
-        throw Failure("无法启动 R15“" + program + "”：" + last_reason());
+    const auto start = [&](const std::wstring& application) {
+        return ::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process) != 0;
+    };
+    // A long-path-aware Windows takes a long program path as it is; others
+    // may take its \\?\ form or its short (8.3) name. The first failure is
+    // the one reported.
+    const std::wstring plain = widen(program);
+    if (!start(plain)) {
+        const DWORD error = ::GetLastError();
+        const std::wstring prefixed = api_path(program);
+        const bool started = prefixed != plain && (start(prefixed) || start(short_path(prefixed)));
+        if (!started) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
+    }
     const Handle thread(process.hThread);
     const Handle child(process.hProcess);
     (void)::WaitForSingleObject(child.get(), INFINITE);
@@ -422,7 +445,12 @@ void write_file_replacing(const std::string& path, std::string_view content) {
 void open_document(const std::string& path) {
     // Shell extensions behind the default verb may need COM.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::wstring file = widen(path);
+    // The shell works within MAX_PATH: a page deeper down goes by its short name.
+    std::wstring file = widen(path);
+    if (const std::wstring long_form = api_path(path); long_form != file) {
+        std::wstring shorter = short_path(long_form);
+        if (!shorter.empty()) file = std::move(shorter);
+    }
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // We exit right after: the shell must be done before the call returns.

@@ -5,11 +5,12 @@ import pty
 import re
 import select
 import shlex
+import tempfile
 import time
 import unittest
 
 from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing,
-                        progress, report_line)
+                        progress, report_line, target_path)
 
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
@@ -51,6 +52,17 @@ class CommandLine(Case):
 
 @unittest.skipUnless(WINDOWS, "Windows build only")
 class OpeningThePage(Case):
+    def test_folder_deeper_than_max_path_reads_writes_and_opens(self):
+        # A folder of 250 characters: the log's and the page's full paths pass MAX_PATH (260).
+        base = target_path(os.path.join(os.environ.get("R15_TEST_TMP") or tempfile.gettempdir(), "r15 12345678"))
+        f = Folder(name=os.path.join("长" * 50, "b" * (250 - len(base) - 1 - 51)))
+        self.assertEqual(len(f.target), 250)
+        f.write(LOG, report_line(1500) + report_line(1400))
+        r = f.run("n\n\n")
+        self.assertSucceeded(r, PREPARED_MODE + listing([1500, 1400]))
+        self.assertTrue(f.exists(PAGE))
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
+
     def test_shell_that_cannot_open_the_page_ends_with_status_1_and_keeps_it(self):
         f = Folder()
         f.write(LOG, report_line(1500))
