@@ -108,7 +108,7 @@ def run_in_console(folder, steps, timeout=60):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if steps and steps[0][0].encode("utf-8") in out:
-            time.sleep(1.5)  # Wine's console loses what is typed before its read is under way
+            time.sleep(2)  # Wine's console loses what is typed before its read is under way
             os.write(fd, steps.pop(0)[1].encode("utf-8"))
         ready, _, _ = select.select([fd], [], [], 0.2)
         if not ready:
