@@ -421,7 +421,7 @@ void write_file_replacing(const std::string& path, std::string_view content) {
     const std::wstring wide_temporary = api_path(temporary);
     Handle file(::CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr));
-    if (!file) throw Failure("无法创建文件“" + temporary + "”：" + last_reason());
+    if (!file) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + last_reason());
     DWORD error = 0;
     while (error == 0 && !content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), std::size_t{1} << 30));
@@ -460,7 +460,7 @@ void open_document(const std::string& path) {
     const bool opened = ::ShellExecuteExW(&info) != 0;
     const DWORD error = ::GetLastError();
     if (SUCCEEDED(com)) ::CoUninitialize();
-    if (!opened) throw Failure("无法打开“" + path + "”：" + reason(error));
+    if (!opened) throw Failure("无法打开曲线图页面“" + path + "”：" + reason(error) + "（页面已写好）");
 }
 
 }  // namespace platform
