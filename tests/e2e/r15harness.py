@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import urllib.parse
 
 BENCHMARK = "CINEBENCH Windows 64 Bit.exe"
 LOG = "pyR15.txt"
@@ -37,6 +38,14 @@ def progress(count):
     return "".join(f"已经完成第 {r} 次\n" for r in range(1, count))
 
 
+WINDOWS = os.environ.get("R15LOOP", "").endswith(".exe")
+
+
+def target_path(path):
+    """A host path as the program sees it: under Wine the host's root is drive Z:."""
+    return "Z:" + path.replace("/", "\\") if WINDOWS else path
+
+
 class Folder:
     """A fresh folder whose path holds blanks and Chinese characters."""
 
@@ -47,6 +56,7 @@ class Folder:
         self.path = os.path.join(self.base, name)
         os.makedirs(self.path)
         self.opener_log = os.path.join(self.base, "opened.txt")
+        self.target = target_path(self.path)
         if benchmark:
             shutil.copy(os.environ["FAKE_R15"], self.file(BENCHMARK))
 
@@ -78,9 +88,16 @@ class Folder:
         if not os.path.exists(self.opener_log):
             return []
         with open(self.opener_log, encoding="utf-8") as f:
-            return [tuple(line.split("\t")) for line in f.read().splitlines()]
+            calls = [line.split("\t") for line in f.read().splitlines()]
+        return [(cwd, self._opened_name(arg)) for cwd, arg in calls]
 
-    def _stub_opener(self, status):
+    def _opened_name(self, arg):
+        # Under Wine the page reaches xdg-open through winebrowser, as a file URL of its full path.
+        if WINDOWS and arg.startswith("file://"):
+            return os.path.relpath(urllib.parse.unquote(urllib.parse.urlparse(arg).path), self.path)
+        return arg
+
+    def stub_opener(self, status=0):
         bin_dir = os.path.join(self.base, "bin")
         os.makedirs(bin_dir, exist_ok=True)
         stub = os.path.join(bin_dir, "xdg-open")
@@ -95,7 +112,7 @@ class Folder:
         command = runner + [os.environ["R15LOOP"], *args]
         full_env = dict(os.environ, **(env or {}))
         if opener is not None:
-            full_env["PATH"] = self._stub_opener(opener) + os.pathsep + full_env.get("PATH", "")
+            full_env["PATH"] = self.stub_opener(opener) + os.pathsep + full_env.get("PATH", "")
         stdin = answers if isinstance(answers, bytes) else answers.encode("utf-8")
         done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout, env=full_env,
                               preexec_fn=preexec)

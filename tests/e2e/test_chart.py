@@ -6,7 +6,7 @@ import resource
 import signal
 import unittest
 
-from r15harness import LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, listing, report_line
+from r15harness import LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing, report_line
 
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
@@ -57,6 +57,7 @@ class ChartStage(Case):
                 self.assertEqual('class="series"' in text, bool(scores))
                 self.assertEqual(text.count('class="mark"'), 2 if scores else 0)
 
+    @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_opener_failure_ends_with_status_1_and_keeps_the_page(self):
         f = Folder()
         r = prepared(f, [1500, 1400], opener=3)
@@ -67,6 +68,7 @@ class ChartStage(Case):
         self.assertEqual(f.opened(), [(f.path, PAGE)])
         self.assertEqual(page_data(f.read(PAGE))["data"], [1500, 1400])
 
+    @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_missing_opener_ends_with_status_1_and_keeps_the_page(self):
         f = Folder()
         empty_bin = os.path.join(f.base, "no-opener")

@@ -16,7 +16,7 @@ class RunMode(Case):
         calls = f.calls()
         self.assertEqual(len(calls), 3)
         for call in calls:
-            self.assertEqual(call, f"argc=1 arg=[-cb_cpux] cwd=[{f.path}]")
+            self.assertEqual(call, f"argc=1 arg=[-cb_cpux] cwd=[{f.target}]")
         self.assertEqual(f.read(LOG).decode().count("Rendering (Multiple CPU)"), 3)
 
     def test_counts_that_mean_one_run(self):
@@ -76,7 +76,7 @@ class RunMode(Case):
         f.script("score 1400")
         r = f.run("y\n1\n", args=["n", "--help", "-cb_cpux"])
         self.assertSucceeded(r, RUN_MODE + REPORT + listing([1400]))
-        self.assertEqual(f.calls(), [f"argc=1 arg=[-cb_cpux] cwd=[{f.path}]"])
+        self.assertEqual(f.calls(), [f"argc=1 arg=[-cb_cpux] cwd=[{f.target}]"])
 
 
 class PreparedLogMode(Case):

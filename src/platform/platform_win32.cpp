@@ -1,0 +1,466 @@
+// Win32 implementation of the platform interface. Every call goes through
+// the wide (UTF-16) API; the program's own strings stay UTF-8.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// windows.h first: the headers below rely on its types.
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "text/windows_command_line.h"
+
+namespace platform {
+namespace {
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    if (utf8.size() > INT_MAX) throw Failure("文本太长，无法转换为 UTF-16");
+    const int size = static_cast<int>(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    (void)::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string narrow(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    if (wide.size() > INT_MAX / 3) throw Failure("文本太长，无法转换为 UTF-8");
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    (void)::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+// The system's own wording of an error, in the user's language.
+std::string reason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    if (length != 0 && text != nullptr) {
+        std::wstring_view view(text, length);
+        while (!view.empty() && (view.back() == L'\r' || view.back() == L'\n' || view.back() == L' '))
+            view.remove_suffix(1);
+        message = narrow(view);
+    }
+    if (text != nullptr) ::LocalFree(text);
+    const std::string code = "错误代码 " + std::to_string(error);
+    return message.empty() ? code : message + "（" + code + "）";
+}
+
+std::string last_reason() { return reason(::GetLastError()); }
+
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~Handle() {
+        if (h_ != nullptr) ::CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            (void)close();
+            h_ = std::exchange(other.h_, nullptr);
+        }
+        return *this;
+    }
+    HANDLE get() const { return h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    // Closes now; false with GetLastError() set if closing failed.
+    bool close() {
+        HANDLE h = h_;
+        h_ = nullptr;
+        return h == nullptr || ::CloseHandle(h) != 0;
+    }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+std::optional<std::wstring> full_path(const std::wstring& path) {
+    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return std::nullopt;
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return std::nullopt;
+    full.resize(length);
+    return full;
+}
+
+// The 8.3 form of an existing path, or an empty one where the volume keeps
+// no short names.
+std::wstring short_path(const std::wstring& path) {
+    const DWORD needed = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (needed == 0) return {};
+    std::wstring result(needed, L'\0');
+    const DWORD length = ::GetShortPathNameW(path.c_str(), result.data(), needed);
+    if (length == 0 || length >= needed) return {};
+    result.resize(length);
+    if (result.rfind(LR"(\\?\)", 0) == 0 && result.size() - 4 < MAX_PATH) result.erase(0, 4);
+    return result;
+}
+
+// Paths of MAX_PATH characters or more, relative ones resolved, only work
+// in the \\?\ form, which takes a full, normalised path.
+std::wstring api_path(const std::string& path) {
+    std::wstring wide = widen(path);
+    if (wide.rfind(LR"(\\?\)", 0) == 0) return wide;
+    constexpr std::size_t short_enough = MAX_PATH - 12;  // CreateDirectoryW's limit
+    const auto full = full_path(wide);
+    if (!full || full->size() < short_enough) return wide;
+    if (full->rfind(LR"(\\)", 0) == 0) return LR"(\\?\UNC\)" + full->substr(2);
+    return LR"(\\?\)" + *full;
+}
+
+bool is_console(HANDLE h) {
+    DWORD mode = 0;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
+}
+
+// A console gets UTF-16, so Chinese shows whatever its code page; a file
+// or pipe gets the UTF-8 bytes. Returns 0 or the error.
+DWORD write_stream(DWORD which, std::string_view utf8) {
+    HANDLE h = ::GetStdHandle(which);
+    if (is_console(h)) {
+        const std::wstring wide = widen(utf8);
+        std::wstring_view rest = wide;
+        while (!rest.empty()) {
+            // Old consoles refuse very long writes; never split a surrogate pair.
+            std::size_t chunk = std::min<std::size_t>(rest.size(), 8192);
+            if (chunk < rest.size() && IS_HIGH_SURROGATE(rest[chunk - 1])) --chunk;
+            DWORD written = 0;
+            if (::WriteConsoleW(h, rest.data(), static_cast<DWORD>(chunk), &written, nullptr) == 0)
+                return ::GetLastError();
+            rest.remove_prefix(std::min<std::size_t>(written == 0 ? chunk : written, rest.size()));
+        }
+        return 0;
+    }
+    while (!utf8.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(utf8.size(), std::size_t{1} << 30));
+        DWORD written = 0;
+        if (::WriteFile(h, utf8.data(), chunk, &written, nullptr) == 0) return ::GetLastError();
+        if (written == 0) return ERROR_WRITE_FAULT;
+        utf8.remove_prefix(written);
+    }
+    return 0;
+}
+
+std::string& out_buffer() {
+    static std::string buffer;
+    return buffer;
+}
+
+constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
+
+// A line typed into the console, CR LF and all. Ctrl+Z at the start of a
+// line means end of input, as it does for the C runtime.
+std::optional<std::string> read_console_line(HANDLE in) {
+    std::wstring line;
+    std::array<wchar_t, 1024> buffer{};
+    while (line.empty() || line.back() != L'\n') {
+        DWORD count = 0;
+        if (::ReadConsoleW(in, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) == 0)
+            throw Failure("读取控制台输入失败：" + last_reason());
+        if (count == 0) break;
+        line.append(buffer.data(), count);
+    }
+    if (line.empty() || line.front() == L'\x1a') return std::nullopt;
+    if (line.back() == L'\n') line.pop_back();
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    return narrow(line);
+}
+
+// One byte at a time, so nothing meant for the benchmark, which shares our
+// stdin, or for a later answer is swallowed.
+std::optional<std::string> read_redirected_line(HANDLE in) {
+    static bool at_start = true;
+    std::string line;
+    bool any = false;
+    while (true) {
+        char c = 0;
+        DWORD count = 0;
+        if (::ReadFile(in, &c, 1, &count, nullptr) == 0) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+            throw Failure("读取标准输入失败：" + reason(error));
+        }
+        if (count == 0) break;
+        any = true;
+        if (c == '\n') break;
+        line.push_back(c);
+    }
+    if (at_start && any) {
+        at_start = false;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    }
+    if (!any) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+HANDLE open_log(const std::string& path, OutputMode mode) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    // With FILE_APPEND_DATA alone every write lands at the end.
+    const bool truncate = mode == OutputMode::truncate;
+    return ::CreateFileW(api_path(path).c_str(), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// An inheritable copy of one of our standard handles for the child; empty
+// when we have none. Console pseudo handles of old Windows can't be
+// duplicated this way; they are passed as they are.
+HANDLE inheritable_copy(HANDLE h, Handle& copy) {
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE duplicate = nullptr;
+    if (::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &duplicate, 0, TRUE,
+                          DUPLICATE_SAME_ACCESS) == 0)
+        return h;
+    copy = Handle(duplicate);
+    return duplicate;
+}
+
+// Limits what the child inherits to the given handles.
+class HandleList {
+public:
+    explicit HandleList(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        SIZE_T size = 0;
+        (void)::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+        if (::InitializeProcThreadAttributeList(list, 1, 0, &size) == 0)
+            throw Failure("无法准备 R15 的启动参数：" + last_reason());
+        list_ = list;
+        if (::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                        handles_.size() * sizeof(HANDLE), nullptr, nullptr) == 0)
+            throw Failure("无法准备 R15 的启动参数：" + last_reason());
+    }
+    ~HandleList() {
+        if (list_ != nullptr) ::DeleteProcThreadAttributeList(list_);
+    }
+    HandleList(const HandleList&) = delete;
+    HandleList& operator=(const HandleList&) = delete;
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+private:
+    std::vector<HANDLE> handles_;  // must outlive the list
+    std::vector<unsigned char> storage_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+// Console pseudo handles of Windows 7 (low two bits set) make the handle
+// list fail; they reach the child through STARTUPINFO all the same.
+bool listable(HANDLE h) { return h != nullptr && (reinterpret_cast<ULONG_PTR>(h) & 3) != 3; }
+
+}  // namespace
+
+void init_process() {
+    // Answers are read a whole line at a time, echoed as typed, which a
+    // parent that left the console in raw mode would break.
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (is_console(in) && ::GetConsoleMode(in, &mode) != 0)
+        (void)::SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+}
+
+void write_out(std::string_view utf8) {
+    std::string& buffer = out_buffer();
+    buffer.append(utf8);
+    if (buffer.size() >= out_buffer_limit) flush_out();
+}
+
+void flush_out() {
+    std::string& buffer = out_buffer();
+    if (buffer.empty()) return;
+    const DWORD error = write_stream(STD_OUTPUT_HANDLE, buffer);
+    buffer.clear();
+    if (error != 0) throw Failure("写入标准输出失败：" + reason(error));
+}
+
+void write_err(std::string_view utf8) noexcept {
+    try {
+        (void)write_stream(STD_ERROR_HANDLE, utf8);
+    } catch (...) {
+        // nothing sensible is left to do with an error while reporting one
+    }
+}
+
+std::optional<std::string> read_line() {
+    flush_out();
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) return std::nullopt;
+    return is_console(in) ? read_console_line(in) : read_redirected_line(in);
+}
+
+std::string current_directory() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) throw Failure("无法读取当前工作目录：" + last_reason());
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return narrow(buffer);
+        }
+        buffer.resize(length);  // the size needed, terminator included
+    }
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path.push_back('\\');
+    path.append(name);
+    return path;
+}
+
+void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
+                 OutputMode mode) {
+    const Handle log(open_log(output_path, mode));
+    if (!log) throw Failure("无法打开结果日志“" + output_path + "”：" + last_reason());
+
+    Handle input_copy;
+    Handle error_copy;
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = inheritable_copy(::GetStdHandle(STD_INPUT_HANDLE), input_copy);
+    startup.StartupInfo.hStdOutput = log.get();
+    startup.StartupInfo.hStdError = inheritable_copy(::GetStdHandle(STD_ERROR_HANDLE), error_copy);
+    std::vector<HANDLE> inherited;
+    for (HANDLE h : {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput, startup.StartupInfo.hStdError})
+        if (listable(h)) inherited.push_back(h);
+    const HandleList handle_list(std::move(inherited));
+    startup.lpAttributeList = handle_list.get();
+
+    std::wstring command_line = widen(text::windows_command_line(program, args));
+    PROCESS_INFORMATION process{};
+    const auto start = [&](const std::wstring& application) {
+        return ::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process) != 0;
+    };
+    // A long-path-aware Windows takes a long program path as it is; others
+    // may take its \\?\ form or its short (8.3) name. The first failure is
+    // the one reported.
+    const std::wstring plain = widen(program);
+    if (!start(plain)) {
+        const DWORD error = ::GetLastError();
+        const std::wstring prefixed = api_path(program);
+        const bool started = prefixed != plain && (start(prefixed) || start(short_path(prefixed)));
+        if (!started) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
+    }
+    const Handle thread(process.hThread);
+    const Handle child(process.hProcess);
+    (void)::WaitForSingleObject(child.get(), INFINITE);
+}
+
+struct InputFile::Impl {
+    Handle file;
+    std::string path;
+};
+
+InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    impl_->file = Handle(::CreateFileW(api_path(path).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!impl_->file) throw Failure("无法打开文件“" + path + "”：" + last_reason());
+}
+
+InputFile::~InputFile() = default;
+
+std::size_t InputFile::read(char* buffer, std::size_t size) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    DWORD count = 0;
+    if (::ReadFile(impl_->file.get(), buffer, chunk, &count, nullptr) == 0)
+        throw Failure("读取文件“" + impl_->path + "”失败：" + last_reason());
+    return count;
+}
+
+void InputFile::close() {
+    if (!impl_->file.close()) throw Failure("关闭文件“" + impl_->path + "”失败：" + last_reason());
+}
+
+bool decode_default_text(std::string_view bytes, std::string& utf8) {
+    if (bytes.size() > INT_MAX / 3) throw Failure("结果日志中有一行太长，无法解码");
+    const UINT code_page = ::GetACP();
+    const int size = static_cast<int>(bytes.size());
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int length = ::MultiByteToWideChar(code_page, flags, bytes.data(), size, nullptr, 0);
+    if (length == 0 && ::GetLastError() == ERROR_INVALID_FLAGS) {
+        // The few code pages that can't check their input decode unchecked.
+        flags = 0;
+        length = ::MultiByteToWideChar(code_page, flags, bytes.data(), size, nullptr, 0);
+    }
+    if (length == 0) return false;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (::MultiByteToWideChar(code_page, flags, bytes.data(), size, wide.data(), length) != length) return false;
+    utf8 = narrow(wide);
+    return true;
+}
+
+void write_file_replacing(const std::string& path, std::string_view content) {
+    const std::string temporary = path + ".tmp-" + std::to_string(::GetCurrentProcessId());
+    const std::wstring wide_temporary = api_path(temporary);
+    Handle file(::CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr));
+    if (!file) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + last_reason());
+    DWORD error = 0;
+    while (error == 0 && !content.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), std::size_t{1} << 30));
+        DWORD written = 0;
+        if (::WriteFile(file.get(), content.data(), chunk, &written, nullptr) == 0)
+            error = ::GetLastError();
+        else
+            content.remove_prefix(written);
+    }
+    if (error == 0 && ::FlushFileBuffers(file.get()) == 0) error = ::GetLastError();
+    if (!file.close() && error == 0) error = ::GetLastError();
+    if (error == 0 && ::MoveFileExW(wide_temporary.c_str(), api_path(path).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+        error = ::GetLastError();
+    if (error != 0) {
+        (void)::DeleteFileW(wide_temporary.c_str());
+        throw Failure("无法写入文件“" + path + "”：" + reason(error));
+    }
+}
+
+void open_document(const std::string& path) {
+    // Shell extensions behind the default verb may need COM.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // The shell works within MAX_PATH: a page deeper down goes by its short name.
+    std::wstring file = widen(path);
+    if (const std::wstring long_form = api_path(path); long_form != file) {
+        std::wstring shorter = short_path(long_form);
+        if (!shorter.empty()) file = std::move(shorter);
+    }
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // We exit right after: the shell must be done before the call returns.
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    const bool opened = ::ShellExecuteExW(&info) != 0;
+    const DWORD error = ::GetLastError();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    if (!opened) throw Failure("无法打开曲线图页面“" + path + "”：" + reason(error) + "（页面已写好）");
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+"""What only the Windows build has: the ANSI code page, command lines that
+no shell reads, a byte-order mark on input and a real console."""
+import os
+import pty
+import re
+import select
+import shlex
+import tempfile
+import time
+import unittest
+
+from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing,
+                        progress, report_line, target_path)
+
+PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class CodePage936(Case):
+    """Run with a zh_CN locale, where Windows (and Wine) read text in code page 936 (GBK)."""
+
+    def test_chinese_before_and_after_the_marker_counts_as_characters(self):
+        f = Folder()
+        f.write(LOG, "渲染测试开始\r\n".encode("gbk") + "测试".encode("gbk") + report_line("1500.5").encode() +
+                "Rendering (Multiple CPU):  1234 分数x\r\n".encode("gbk"))
+        r = f.run("n\n\n")
+        self.assertSucceeded(r, PREPARED_MODE + listing([1500, 1234]))
+
+    def test_bytes_that_are_no_gbk_list_nothing(self):
+        for bad in [b"\xff", b"\x81\x7f", "分".encode("gbk")[:1]]:
+            with self.subTest(bad=bad):
+                f = Folder()
+                f.write(LOG, report_line(1500).encode() + "分数".encode("gbk") + bad + b"\r\n" +
+                        report_line(1400).encode())
+                r = f.run("n\n\n")
+                self.assertFailed(r, PREPARED_MODE, "第 2 行含有无法按系统默认编码解码的字节")
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class CommandLine(Case):
+    def test_folder_named_with_shell_characters_still_gets_one_argument(self):
+        for name in ["R15 & ^ % ( ) ; 跑分", "a&b^c%PATH%d(e)f;g !x!", "(跑分) ;&"]:
+            with self.subTest(name=name):
+                f = Folder(name=name)
+                f.script("score 1400")
+                r = f.run("y\n2\n")
+                self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + progress(2) + REPORT +
+                                     listing([1400, 1400]))
+                self.assertEqual(f.calls(), [f"argc=1 arg=[-cb_cpux] cwd=[{f.target}]"] * 2)
+                self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class OpeningThePage(Case):
+    def test_folder_deeper_than_max_path_reads_writes_and_opens(self):
+        # A folder of 250 characters: the log's and the page's full paths pass MAX_PATH (260).
+        base = target_path(os.path.join(os.environ.get("R15_TEST_TMP") or tempfile.gettempdir(), "r15 12345678"))
+        f = Folder(name=os.path.join("长" * 50, "b" * (250 - len(base) - 1 - 51)))
+        self.assertEqual(len(f.target), 250)
+        f.write(LOG, report_line(1500) + report_line(1400))
+        r = f.run("n\n\n")
+        self.assertSucceeded(r, PREPARED_MODE + listing([1500, 1400]))
+        self.assertTrue(f.exists(PAGE))
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+    def test_shell_that_cannot_open_the_page_ends_with_status_1_and_keeps_it(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        # Wine's shell opens pages with winebrowser.exe; switched off, the shell reports a failure.
+        overrides = ";".join(filter(None, [os.environ.get("WINEDLLOVERRIDES"), "winebrowser.exe=d"]))
+        r = f.run("n\n\n", env={"WINEDLLOVERRIDES": overrides})
+        self.assertFailed(r, PREPARED_MODE + listing([1500]), f"无法打开曲线图页面“{PAGE}”")
+        self.assertEqual(r.code, 1, r)
+        self.assertTrue(f.exists(PAGE))
+        self.assertEqual(f.opened(), [])
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class RedirectedInput(Case):
+    def test_byte_order_mark_at_the_start_is_skipped(self):
+        f = Folder()
+        f.script("score 1400")
+        r = f.run("\ufeffy\r\n1\r\n")
+        self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + REPORT + listing([1400]))
+
+    def test_byte_order_mark_later_is_part_of_the_answer(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        r = f.run("n\n\ufeffy\n")
+        self.assertSucceeded(r, PREPARED_MODE + listing([1500]))
+        f = Folder()
+        f.script("score 1400")
+        r = f.run("y\n\ufeff2\n")
+        self.assertFailed(r, START + MODE_PROMPT + COUNT_PROMPT, "不是整数")
+
+
+def run_in_console(folder, steps, timeout=60):
+    """Runs the program on a pseudo terminal, so Wine gives it a real console,
+    and types each answer once its prompt has shown."""
+    command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
+    path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder.path)
+        os.execvpe(command[0], command, dict(os.environ, PATH=path))
+    out = b""
+    steps = list(steps)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if steps and steps[0][0].encode("utf-8") in out:
+            time.sleep(2)  # Wine's console loses what is typed before its read is under way
+            os.write(fd, steps.pop(0)[1].encode("utf-8"))
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 4096)
+        except OSError:  # the terminal is gone: the program has ended
+            break
+        if not data:
+            break
+        out += data
+    else:
+        os.kill(pid, 9)
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    # The console is drawn with escape sequences and CR CR LF line ends.
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", out.decode("utf-8", "replace"))
+    return os.waitstatus_to_exitcode(status), text.replace("\r", "")
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class Console(Case):
+    def test_dialogue_in_a_console_shows_chinese_and_reads_typed_answers(self):
+        f = Folder()
+        f.script("score 1501.25", "score 1490.7")
+        code, screen = run_in_console(f, [(MODE_PROMPT, "y\r"), ("次数", "３\r")])
+        self.assertEqual(code, 0, screen)
+        # Typed answers echo where they are typed; the console drops the prompt's trailing blank.
+        self.assertEqual(screen, START + MODE_PROMPT + "y\n" + COUNT_PROMPT.replace(" \n", "\n") + "３\n" +
+                         progress(3) + REPORT + listing([1501, 1490, 1490]))
+        self.assertEqual(len(f.calls()), 3)
+        self.assertEqual(f.read(LOG).count(b"Rendering (Multiple CPU)"), 3)
+        self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+if __name__ == "__main__":
+    unittest.main()
