@@ -1,0 +1,114 @@
+// The result log reader: bytes in, the listed scores or the first failure
+// out. The same bytes fed in randomly sized blocks must give the same
+// outcome as one whole block, and the report lines and their score texts
+// must match a plain split of the whole buffer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "platform/platform.h"
+#include "reference_reading.h"
+#include "report/log_scanner.h"
+#include "text/number_reading.h"
+
+namespace {
+
+struct Outcome {
+    std::size_t bad_line = 0;
+    std::vector<reference::Line> lines;
+    std::vector<std::string> score_texts;
+    std::vector<std::string> listing;  // each score, then the first failure
+    bool operator==(const Outcome&) const = default;
+};
+
+}  // namespace
+
+namespace reference {
+bool operator==(const Line& a, const Line& b) {
+    return a.text == b.text && a.has_line_end == b.has_line_end && a.number == b.number;
+}
+}  // namespace reference
+
+namespace {
+
+// Block sizes come from the input's own hash, so a crash reproduces.
+class Blocks {
+public:
+    explicit Blocks(std::string_view bytes) {
+        for (const char c : bytes) state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    }
+    std::size_t next() {
+        state_ += 0x9E3779B97F4A7C15ULL;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        switch (z % 8) {
+            case 0:
+                return 0;  // an empty block must change nothing
+            case 1:
+                return static_cast<std::size_t>(z >> 8) % 4096;
+            default:
+                return 1 + static_cast<std::size_t>(z >> 8) % 16;
+        }
+    }
+
+private:
+    std::uint64_t state_ = 0xCBF29CE484222325ULL;
+};
+
+std::string listing_entry(const report::ReportLine& line) {
+    const auto score = text::read_score(report::score_text(line));
+    switch (score.status) {
+        case text::ScoreStatus::ok:
+            return text::format_whole(score.value);
+        case text::ScoreStatus::not_finite:
+            return "failure: not finite";
+        case text::ScoreStatus::not_a_number:
+            break;
+    }
+    return "failure: not a number";
+}
+
+Outcome read_log(std::string_view bytes, Blocks* blocks) {
+    report::LogScanner scanner(platform::decode_default_text);
+    if (blocks == nullptr) {
+        scanner.feed(bytes);
+    } else {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t n = std::min(blocks->next(), bytes.size() - at);
+            scanner.feed(bytes.substr(at, n));
+            at += n;
+        }
+    }
+    scanner.finish();
+    Outcome out;
+    FUZZ_CHECK(scanner.ok() == (scanner.bad_line() == 0), bytes);
+    out.bad_line = scanner.bad_line();
+    for (const report::ReportLine& line : scanner.report_lines()) {
+        out.lines.push_back({line.text, line.has_line_end, line.number});
+        out.score_texts.emplace_back(report::score_text(line));
+        if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
+            out.listing.push_back(listing_entry(line));
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const Outcome whole = read_log(bytes, nullptr);
+    Blocks blocks(bytes);
+    FUZZ_CHECK(read_log(bytes, &blocks) == whole, bytes);
+
+    const reference::Log expected = reference::scan_log(bytes);
+    FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);
+    FUZZ_CHECK(whole.lines == expected.report_lines, bytes);
+    for (std::size_t i = 0; i < expected.report_lines.size(); ++i)
+        FUZZ_CHECK(whole.score_texts[i] == reference::score_text(expected.report_lines[i]), bytes);
+    return 0;
+}

@@ -1,0 +1,21 @@
+# The whole test suite, unit and end-to-end, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Reports go to files, so one that a test does
+# not notice (a leak at exit after an expected failure, say) still fails
+# the stage.
+set -euo pipefail
+# clang, as its UBSan honours log_path even where errors are fatal.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DR15_SANITIZE=address,undefined
+cmake --build build-asan
+logs="$PWD/build-asan/sanitizer-reports"
+rm -rf "$logs" && mkdir -p "$logs"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$logs/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
+status=0
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" || status=$?
+if [ -n "$(ls -A "$logs")" ]; then
+  echo "sanitizer reports:" >&2
+  cat "$logs"/* >&2
+  status=1
+fi
+exit $status
