@@ -7,8 +7,10 @@ set -euo pipefail
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DR15_SANITIZE=address,undefined
 cmake --build build-asan
-logs="$PWD/build-asan/sanitizer-reports"
-rm -rf "$logs" && mkdir -p "$logs"
+# In the temp dir and open to all, as some tests run the program as nobody.
+logs=$(mktemp -d /tmp/r15-sanitizer-reports.XXXXXX)
+chmod 1777 "$logs"
+trap 'rm -rf "$logs"' EXIT
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$logs/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
 status=0

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -55,16 +57,107 @@ int wait_for(pid_t pid) {
     return status;
 }
 
-// The child gets default signal handling back (we ignore SIGPIPE).
+// Interrupts end the program (see on_interrupt).
+constexpr std::array<int, 3> interrupt_signals{SIGINT, SIGTERM, SIGHUP};
+
+// The benchmark run in progress, for on_interrupt; 0 when there is none.
+// The words on it are set before it is, with interrupts held back.
+volatile std::sig_atomic_t running_child = 0;
+std::string& running_child_words() {
+    static std::string words;
+    return words;
+}
+
+sigset_t interrupt_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : interrupt_signals) sigaddset(&set, sig);
+    return set;
+}
+
+// Holds interrupts back while running_child and the child disagree.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        const sigset_t set = interrupt_set();
+        (void)::sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~InterruptsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    const sigset_t& old() const { return old_; }
+
+private:
+    sigset_t old_{};
+};
+
+void write_raw(const char* text) noexcept { (void)write_all(STDERR_FILENO, text); }
+
+const char* signal_name(int sig) noexcept {
+    switch (sig) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "SIGHUP";
+    }
+}
+
+// Ends the run in progress the way the interrupt asked; one that ignores
+// the signal is killed after a grace period.
+void end_child(pid_t child, int sig) noexcept {
+    (void)::kill(child, sig);
+    constexpr int grace_steps = 500;
+    const timespec step{0, 10'000'000};
+    for (int i = 0; i < grace_steps; ++i) {
+        const pid_t done = ::waitpid(child, nullptr, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) return;
+        (void)::nanosleep(&step, nullptr);
+    }
+    (void)::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Ctrl-C, SIGTERM or a closed terminal end the program at once, as any
+// failure does; nothing is undone. A benchmark run in progress gets the
+// same signal (a kill sent to our pid alone doesn't reach it) and is waited
+// for, so the log holds exactly what the runs wrote and no run goes on
+// writing after we are gone. Then we die by the signal itself, so that the
+// caller sees how we ended. Only async-signal-safe calls here.
+extern "C" void on_interrupt(int sig) {
+    const auto child = static_cast<pid_t>(running_child);
+    if (child > 0) end_child(child, sig);
+    write_raw("错误：收到中断信号 ");
+    write_raw(signal_name(sig));
+    if (child > 0) write_raw(running_child_words().c_str());
+    write_raw("，程序结束\n");
+    (void)::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    (void)::raise(sig);
+    ::_exit(128 + sig);
+}
+
+// The child gets default handling of SIGPIPE back (we ignore it) and, if
+// given, the signal mask we had before holding interrupts back.
 struct SpawnAttributes {
     posix_spawnattr_t attr{};
-    SpawnAttributes() {
+    explicit SpawnAttributes(const sigset_t* mask = nullptr) {
         posix_spawnattr_init(&attr);
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        int flags = POSIX_SPAWN_SETSIGDEF;
+        if (mask != nullptr) {
+            posix_spawnattr_setsigmask(&attr, mask);
+            flags |= POSIX_SPAWN_SETSIGMASK;
+        }
+        posix_spawnattr_setflags(&attr, static_cast<short>(flags));
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -85,6 +178,15 @@ void init_process() {
     // A closed pipe on stdout becomes a write error that we report, not a
     // silent death by signal.
     (void)std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    action.sa_mask = interrupt_set();
+    for (const int sig : interrupt_signals) {
+        struct sigaction old {};
+        // An interrupt ignored by whoever started us (nohup, say) stays ignored.
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        (void)::sigaction(sig, &action, nullptr);
+    }
 }
 
 void write_out(std::string_view utf8) {
@@ -148,12 +250,28 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, log, STDOUT_FILENO);
-    const SpawnAttributes attributes;
     std::vector<char*> argv = argv_for(program, args);
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
+    int error = 0;
+    {
+        // An interrupt between the start and running_child would miss the run.
+        const InterruptsHeld held;
+        running_child_words() = "，已停止正在进行的 R15 运行，结果日志“" + output_path + "”保留已写入的内容";
+        const SpawnAttributes attributes(&held.old());
+        error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
+        if (error == 0) running_child = pid;
+    }
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) (void)wait_for(pid);
+    if (error == 0) {
+        // Wait without reaping, so that on_interrupt never signals a pid
+        // that is no longer ours; then reap with interrupts held back.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        const InterruptsHeld held;
+        running_child = 0;
+        (void)wait_for(pid);
+    }
     ::close(log);
     if (error != 0) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
 }

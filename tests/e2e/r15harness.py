@@ -49,8 +49,8 @@ def target_path(path):
 class Folder:
     """A fresh folder whose path holds blanks and Chinese characters."""
 
-    def __init__(self, name="跑分 测试 folder", benchmark=True):
-        base = os.environ.get("R15_TEST_TMP") or tempfile.gettempdir()
+    def __init__(self, name="跑分 测试 folder", benchmark=True, base=None):
+        base = base or os.environ.get("R15_TEST_TMP") or tempfile.gettempdir()
         os.makedirs(base, exist_ok=True)
         self.base = tempfile.mkdtemp(dir=base, prefix="r15 ")
         self.path = os.path.join(self.base, name)
@@ -59,6 +59,8 @@ class Folder:
         self.target = target_path(self.path)
         if benchmark:
             shutil.copy(os.environ["FAKE_R15"], self.file(BENCHMARK))
+        self.program = os.environ["R15LOOP"]
+        self.prefix = []  # put before the runner, e.g. to drop privileges
 
     def file(self, name):
         return os.path.join(self.path, name)
@@ -106,10 +108,12 @@ class Folder:
         os.chmod(stub, 0o755)
         return bin_dir
 
+    def command(self, args=()):
+        return self.prefix + shlex.split(os.environ.get("R15_RUNNER", "")) + [self.program, *args]
+
     def run(self, answers, args=(), env=None, timeout=120, opener=0, preexec=None):
         """opener: the stub's exit status, or None to leave PATH as it is."""
-        runner = shlex.split(os.environ.get("R15_RUNNER", ""))
-        command = runner + [os.environ["R15LOOP"], *args]
+        command = self.command(args)
         full_env = dict(os.environ, **(env or {}))
         if opener is not None:
             full_env["PATH"] = self.stub_opener(opener) + os.pathsep + full_env.get("PATH", "")

@@ -1,0 +1,276 @@
+"""Hostile folders, broken streams, odd and huge logs, and interrupts: each
+ends in a correct result or a clear error, and leaves alone what it must."""
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+from r15harness import (BENCHMARK, LOG, MODE_PROMPT, PREPARED, REPORT, START, Case, Folder, Result, listing,
+                        progress, report_line)
+
+RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
+READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
+POSIX = os.name == "posix" and not os.environ.get("R15_RUNNER")
+
+
+def snapshot(folder):
+    """Every entry of the folder with its content (None for a directory)."""
+    found = {}
+    for root, dirs, files in os.walk(folder.path):
+        for name in dirs:
+            found[os.path.relpath(os.path.join(root, name), folder.path)] = None
+        for name in files:
+            with open(os.path.join(root, name), "rb") as f:
+                found[os.path.relpath(os.path.join(root, name), folder.path)] = f.read()
+    return found
+
+
+def fake_report(score):
+    """What the stand-in benchmark writes for a run with that score."""
+    return (f"CINEBENCH R15 stand-in\nPreparing scene...\nRendering (Single CPU):  not run\n"
+            f"Rendering (Multiple CPU):  {score} pts\nDone.\n").encode()
+
+
+def processes_under(path):
+    """Processes whose command line names something in that folder."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if path.encode() in f.read():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+class NobodyFolder(Folder):
+    """A folder in the system's temp dir whose program runs as nobody, since
+    permission bits stop neither reads nor writes for root."""
+
+    def __init__(self, test, **kwargs):
+        super().__init__(base=tempfile.gettempdir(), **kwargs)
+        top = os.path.dirname(self.path)
+        test.addCleanup(shutil.rmtree, top)
+        os.chmod(top, 0o755)
+        # A copy, as the build tree may lie where nobody can't reach it.
+        self.program = shutil.copy(self.program, os.path.join(top, "r15loop"))
+        if os.geteuid() == 0:
+            setpriv = shutil.which("setpriv")
+            if setpriv is None:
+                raise unittest.SkipTest("running as root without setpriv: permissions can't be tested")
+            nobody = pwd.getpwnam("nobody")
+            self.prefix = [setpriv, f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups"]
+
+
+@unittest.skipUnless(POSIX, "permissions as POSIX has them")
+class HostileFolder(Case):
+    def test_log_that_is_a_directory(self):
+        for answers, out, skipped in [("n\n\n", READ_MODE, 0), ("y\n2\n", RUN_MODE + progress(2) + REPORT, 2)]:
+            with self.subTest(answers=answers):
+                f = Folder()
+                os.mkdir(f.file(LOG))
+                f.write(os.path.join(LOG, "keep.txt"), report_line(1500))
+                before = snapshot(f)
+                r = f.run(answers)
+                self.assertFailed(r, out, "“pyR15.txt”")
+                self.assertIn("Is a directory", r.err)
+                self.assertEqual(r.err.count("本次运行已跳过"), skipped, r)
+                self.assertEqual(f.calls(), [])
+                self.assertEqual(snapshot(f), before)
+
+    def test_unreadable_log_lists_nothing_and_stays(self):
+        f = NobodyFolder(self)
+        f.write(LOG, report_line(1500))
+        os.chmod(f.file(LOG), 0o000)
+        r = f.run("n\n\n")
+        self.assertFailed(r, READ_MODE, "无法打开文件“pyR15.txt”：Permission denied")
+        self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+    def test_read_only_folder_skips_every_run_then_fails_at_the_report(self):
+        f = NobodyFolder(self)
+        os.chmod(f.path, 0o555)
+        before = snapshot(f)
+        r = f.run("y\n3\n")
+        self.assertFailed(r, RUN_MODE + progress(3) + REPORT, "无法打开文件“pyR15.txt”：No such file or directory")
+        self.assertEqual(r.err.count("无法打开结果日志"), 3, r)
+        self.assertEqual(r.err.count("Permission denied，本次运行已跳过"), 3, r)
+        self.assertEqual(snapshot(f), before)
+
+    def test_read_only_log_is_not_touched_by_the_runs_and_is_what_gets_listed(self):
+        f = NobodyFolder(self)
+        f.write(LOG, report_line(1500))
+        os.chmod(f.file(LOG), 0o444)
+        os.chmod(f.path, 0o555)
+        r = f.run("y\n2\n")
+        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([1500]))
+        self.assertEqual(r.err.count("本次运行已跳过"), 2, r)
+        self.assertEqual(f.calls(), [])
+        self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+
+@unittest.skipUnless(POSIX, "file descriptors and signals as POSIX has them")
+class BrokenStreams(Case):
+    def test_stdout_that_cannot_be_written(self):
+        def closed():
+            return {"stdout": None, "preexec_fn": lambda: os.close(1)}
+
+        def broken_pipe():
+            r, w = os.pipe()
+            os.close(r)
+            return {"stdout": w}
+
+        def full_device():
+            return {"stdout": os.open("/dev/full", os.O_WRONLY)}
+
+        for make, reason in [(closed, "Bad file descriptor"), (broken_pipe, "Broken pipe"),
+                             (full_device, "No space left on device")]:
+            with self.subTest(stdout=make.__name__):
+                f = Folder()
+                f.write(LOG, report_line(1500))
+                before = snapshot(f)
+                kwargs = make()
+                try:
+                    done = subprocess.run(f.command(), cwd=f.path, input=b"y\n3\n", stderr=subprocess.PIPE,
+                                          timeout=60, **kwargs)
+                finally:
+                    if isinstance(kwargs["stdout"], int):
+                        os.close(kwargs["stdout"])
+                err = done.stderr.decode()
+                # An error report and status 1, not death by a signal.
+                self.assertEqual(done.returncode, 1, err)
+                self.assertIn("写入标准输出失败：" + reason, err)
+                self.assertEqual(snapshot(f), before)
+
+    def test_reader_that_goes_away_midway(self):
+        f = Folder()
+        f.write(LOG, report_line(1500) * 200_000)
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        p.stdin.write(b"n\n\n")
+        p.stdin.close()
+        self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
+        p.stdout.close()
+        with p.stderr:
+            err = p.stderr.read().decode()
+        self.assertEqual(p.wait(timeout=60), 1, err)
+        self.assertIn("写入标准输出失败：Broken pipe", err)
+
+
+class OddLogs(Case):
+    def read(self, log):
+        f = Folder()
+        f.write(LOG, log)
+        return f.run("n\n\n", timeout=300)
+
+    def test_nul_and_control_characters_in_report_lines(self):
+        m = "Rendering (Multiple CPU)"
+        cases = [
+            ("before the marker and in the cut-off tail", f"\0\x1b\x07{m} 1234 \0\x01\x02\x03\n", [1234], None),
+            ("white-space controls around the number", f"{m}:  \x0b\x0c\t1500\x0b\x85 pts\n", [1500], None),
+            ("NUL in a line that is no report line", f"{m[:9]}\0{m[10:]}:  1 pts\n\0\0\n", [], None),
+            ("NUL inside the number", f"{m}:  15\x0000 pts\n", [], "不是数字"),
+            ("escape sequence inside the number", f"{m}:  \x1b[2J1500 pts\n", [], "不是数字"),
+            ("a control character that is no white space", f"{m}:  \x1c1500 pts\n", [], "不是数字"),
+        ]
+        for what, line, scores, error in cases:
+            with self.subTest(what=what):
+                r = self.read(report_line(7) + line)
+                if error is None:
+                    self.assertSucceeded(r, READ_MODE + listing([7] + scores))
+                else:
+                    self.assertFailed(r, READ_MODE + listing([7]), error)
+                    # The report shows the text, but never a raw control character.
+                    self.assertNotRegex(r.err[:-1], "[\x00-\x1f\x7f]")
+                    self.assertIn("\ufffd", r.err)
+
+    def test_report_line_of_ten_megabytes(self):
+        m = "Rendering (Multiple CPU):  "
+        size = 10_000_000
+        cases = [
+            ("blanks around the number", m + " " * size + "1234" + " " * size + " pts\n", [1234], None),
+            ("leading zeros", m + "0" * size + "1500 pts\n", [1500], None),
+            ("ten million digits scaled back", m + "1" * size + f"e-{size - 10} pts\n", [1111111111], None),
+            ("ten million nines", m + "9" * size + " pts\n", [], "不是有限的数"),
+            ("ten million letters", m + "x" * size + " pts\n", [], "不是数字"),
+        ]
+        for what, line, scores, error in cases:
+            with self.subTest(what=what):
+                r = self.read(line + report_line(8))
+                if error is None:
+                    self.assertSucceeded(r, READ_MODE + listing(scores + [8]))
+                else:
+                    self.assertFailed(r, READ_MODE, error)
+                    self.assertLess(len(r.err), 1000, "the report quotes only a short excerpt")
+
+    def test_million_report_lines(self):
+        scores = range(1_000_000)
+        r = self.read("".join(report_line(s) for s in scores))
+        self.assertSucceeded(r, READ_MODE + listing(scores))
+
+    def test_gibibyte_without_a_line_end(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        self.addCleanup(os.remove, f.file(LOG))
+        with open(f.file(LOG), "r+b") as log:
+            log.truncate(1 << 30)  # sparse: a gibibyte of NUL bytes and no line end after the first line
+        r = f.run("n\n\n", timeout=300)
+        self.assertSucceeded(r, READ_MODE + listing([1500]))
+        self.assertEqual(os.path.getsize(f.file(LOG)), 1 << 30)
+
+
+@unittest.skipUnless(POSIX, "signals as POSIX has them")
+class Interrupts(Case):
+    def start(self, f, answers):
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, start_new_session=True)
+        self.addCleanup(lambda: p.poll() is None and os.killpg(p.pid, signal.SIGKILL))
+        p.stdin.write(answers)
+        p.stdin.flush()
+        return p
+
+    def wait_until(self, condition):
+        deadline = time.monotonic() + 60
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, "the awaited state never came")
+            time.sleep(0.02)
+
+    def test_interrupt_during_a_run_keeps_what_the_runs_wrote(self):
+        for sig in [signal.SIGINT, signal.SIGTERM]:
+            # The whole group, as a terminal does it, or our process alone.
+            for whole_group in [True, False]:
+                with self.subTest(signal=sig.name, whole_group=whole_group):
+                    f = Folder()
+                    f.script("score 1400", "score 1410", "sleep 60000\nscore 9999")
+                    p = self.start(f, b"y\n5\n")
+                    self.wait_until(lambda: len(f.calls()) == 3)
+                    if whole_group:
+                        os.killpg(p.pid, sig)
+                    else:
+                        p.send_signal(sig)
+                    out, err = p.communicate(timeout=60)
+                    r = Result(p.returncode, out.decode(), err.decode())
+                    self.assertFailed(r, RUN_MODE + progress(2), "中断")
+                    self.assertEqual(processes_under(f.path), [], "the benchmark run must not outlive us")
+                    self.assertEqual(f.read(LOG), fake_report(1400) + fake_report(1410))
+                    again = f.run("n\n\n")
+                    self.assertSucceeded(again, READ_MODE + listing([1400, 1410]))
+
+    def test_interrupt_at_a_prompt(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        p = self.start(f, b"")
+        self.assertEqual(p.stdout.read(len((START + MODE_PROMPT).encode())), (START + MODE_PROMPT).encode())
+        p.send_signal(signal.SIGTERM)
+        out, err = p.communicate(timeout=60)
+        self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断")
+        self.assertEqual(f.calls(), [])
+        self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+
+if __name__ == "__main__":
+    unittest.main()
