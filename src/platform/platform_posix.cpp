@@ -57,6 +57,9 @@ int wait_for(pid_t pid) {
     return status;
 }
 
+// Signals that we ignore so that the failed write behind them is reported.
+constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
+
 // Interrupts end the program (see on_interrupt).
 constexpr std::array<int, 3> interrupt_signals{SIGINT, SIGTERM, SIGHUP};
 
@@ -142,7 +145,7 @@ extern "C" void on_interrupt(int sig) {
     ::_exit(128 + sig);
 }
 
-// The child gets default handling of SIGPIPE back (we ignore it) and, if
+// The child gets default handling of the quiet signals back and, if
 // given, the signal mask we had before holding interrupts back.
 struct SpawnAttributes {
     posix_spawnattr_t attr{};
@@ -150,7 +153,7 @@ struct SpawnAttributes {
         posix_spawnattr_init(&attr);
         sigset_t defaults;
         sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
+        for (const int sig : quiet_signals) sigaddset(&defaults, sig);
         posix_spawnattr_setsigdefault(&attr, &defaults);
         int flags = POSIX_SPAWN_SETSIGDEF;
         if (mask != nullptr) {
@@ -175,9 +178,9 @@ std::vector<char*> argv_for(const std::string& program, const std::vector<std::s
 }  // namespace
 
 void init_process() {
-    // A closed pipe on stdout becomes a write error that we report, not a
-    // silent death by signal.
-    (void)std::signal(SIGPIPE, SIG_IGN);
+    // A closed pipe on stdout, or a file grown past the size limit, becomes
+    // a write error that we report, not a silent death by signal.
+    for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     action.sa_mask = interrupt_set();

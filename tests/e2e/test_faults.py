@@ -2,6 +2,7 @@
 ends in a correct result or a clear error, and leaves alone what it must."""
 import os
 import pwd
+import resource
 import shutil
 import signal
 import subprocess
@@ -127,8 +128,12 @@ class BrokenStreams(Case):
         def full_device():
             return {"stdout": os.open("/dev/full", os.O_WRONLY)}
 
+        def file_size_limit():
+            limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (16, 16))
+            return {"stdout": os.open(os.path.join(os.path.dirname(f.path), "out.txt"), os.O_WRONLY | os.O_CREAT), "preexec_fn": limit}
+
         for make, reason in [(closed, "Bad file descriptor"), (broken_pipe, "Broken pipe"),
-                             (full_device, "No space left on device")]:
+                             (full_device, "No space left on device"), (file_size_limit, "File too large")]:
             with self.subTest(stdout=make.__name__):
                 f = Folder()
                 f.write(LOG, report_line(1500))
