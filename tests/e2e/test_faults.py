@@ -265,6 +265,18 @@ class Interrupts(Case):
                     again = f.run("n\n\n")
                     self.assertSucceeded(again, READ_MODE + listing([1400, 1410]))
 
+    def test_run_deaf_to_the_interrupt_is_killed_after_a_grace_period(self):
+        f = Folder()
+        f.script("score 1400", "deaf\nsleep 60000\nscore 9999")
+        p = self.start(f, b"y\n3\n")
+        self.wait_until(lambda: len(f.calls()) == 2)
+        time.sleep(0.3)  # time to turn deaf
+        p.send_signal(signal.SIGTERM)
+        out, err = p.communicate(timeout=60)
+        self.assertFailed(Result(p.returncode, out.decode(), err.decode()), RUN_MODE, "中断")
+        self.assertEqual(processes_under(f.path), [])
+        self.assertEqual(f.read(LOG), fake_report(1400))
+
     def test_interrupt_at_a_prompt(self):
         f = Folder()
         f.write(LOG, report_line(1500))

@@ -10,9 +10,11 @@
 //   err TEXT     TEXT as a line on stderr
 //   exit N       end with status N
 //   sleep MS     wait MS milliseconds first
+//   deaf         ignore SIGINT and SIGTERM from then on
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -91,6 +93,8 @@ int follow(const std::vector<std::string>& block) {
             status = std::stoi(rest);
         else if (word == "sleep")
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
+        else if (word == "deaf")
+            for (const int sig : {SIGINT, SIGTERM}) (void)std::signal(sig, SIG_IGN);
     }
     return status;
 }
