@@ -1,7 +1,9 @@
 // The result log reader: bytes in, the listed scores or the first failure
 // out. The same bytes fed in randomly sized blocks must give the same
 // outcome as one whole block, and the report lines and their score texts
-// must match a plain split of the whole buffer.
+// must match a plain split of the whole buffer. So that short inputs reach
+// long lines too, the byte F5 (never found in UTF-8) followed by bytes c and
+// b stands for (c + 1) * 256 copies of b.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,8 @@ public:
                 return 0;  // an empty block must change nothing
             case 1:
                 return static_cast<std::size_t>(z >> 8) % 4096;
+            case 2:
+                return static_cast<std::size_t>(z >> 8) % 65536;
             default:
                 return 1 + static_cast<std::size_t>(z >> 8) % 16;
         }
@@ -97,10 +101,27 @@ Outcome read_log(std::string_view bytes, Blocks* blocks) {
     return out;
 }
 
+std::string inflate(std::string_view input) {
+    constexpr char run = '\xF5';
+    constexpr std::size_t unit = 256;
+    constexpr std::size_t most = std::size_t{96} << 10;
+    std::string out;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == run && i + 2 < input.size() && out.size() < most) {
+            out.append((static_cast<unsigned char>(input[i + 1]) + 1u) * unit, input[i + 2]);
+            i += 2;
+        } else {
+            out.push_back(input[i]);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string inflated = inflate(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view bytes = inflated;
     const Outcome whole = read_log(bytes, nullptr);
     Blocks blocks(bytes);
     FUZZ_CHECK(read_log(bytes, &blocks) == whole, bytes);
