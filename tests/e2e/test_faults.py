@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from r15harness import (BENCHMARK, LOG, MODE_PROMPT, PREPARED, REPORT, START, Case, Folder, Result, listing,
+from r15harness import (BENCHMARK, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, Result, listing,
                         progress, report_line)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
@@ -57,7 +57,7 @@ class NobodyFolder(Folder):
         super().__init__(base=tempfile.gettempdir(), **kwargs)
         top = os.path.dirname(self.path)
         test.addCleanup(shutil.rmtree, top)
-        os.chmod(top, 0o755)
+        os.chmod(top, 0o777)  # the stub opener records its calls here
         # A copy, as the build tree may lie where nobody can't reach it.
         self.program = shutil.copy(self.program, os.path.join(top, "r15loop"))
         if os.geteuid() == 0:
@@ -102,16 +102,44 @@ class HostileFolder(Case):
         self.assertEqual(r.err.count("Permission denied，本次运行已跳过"), 3, r)
         self.assertEqual(snapshot(f), before)
 
-    def test_read_only_log_is_not_touched_by_the_runs_and_is_what_gets_listed(self):
+    def test_read_only_folder_with_a_log_lists_it_then_fails_at_the_page(self):
         f = NobodyFolder(self)
         f.write(LOG, report_line(1500))
         os.chmod(f.file(LOG), 0o444)
         os.chmod(f.path, 0o555)
+        before = snapshot(f)
         r = f.run("y\n2\n")
-        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([1500]))
+        self.assertFailed(r, RUN_MODE + progress(2) + REPORT + listing([1500]), "无法写入文件“R15曲线图.html”")
+        self.assertIn("Permission denied", r.err.splitlines()[-1])
         self.assertEqual(r.err.count("本次运行已跳过"), 2, r)
-        self.assertEqual(f.calls(), [])
-        self.assertEqual(f.read(LOG), report_line(1500).encode())
+        self.assertEqual(snapshot(f), before)
+        self.assertEqual(f.opened(), [])
+
+
+@unittest.skipUnless(POSIX, "file size limits as POSIX has them")
+class ChartPage(Case):
+    def test_page_name_taken_by_a_directory(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        os.mkdir(f.file(PAGE))
+        f.write(os.path.join(PAGE, "keep.txt"), "mine")
+        before = snapshot(f)
+        r = f.run("n\n\n")
+        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：Is a directory")
+        self.assertEqual(snapshot(f), before)
+        self.assertEqual(f.opened(), [])
+
+    def test_page_cut_short_by_the_file_size_limit_keeps_the_earlier_page(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        self.assertEqual(f.run("n\n\n").code, 0)
+        before = snapshot(f)
+        # SIGXFSZ left at its default: the program must not die of it.
+        r = f.run("n\n\n", preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (512, 512)))
+        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：File too large")
+        self.assertEqual(r.code, 1, r)
+        self.assertEqual(snapshot(f), before)
+        self.assertEqual(len(f.opened()), 1)
 
 
 @unittest.skipUnless(POSIX, "file descriptors and signals as POSIX has them")
