@@ -18,23 +18,19 @@
 
 namespace {
 
+struct Kept {
+    std::string score;
+    std::size_t number;
+    bool cut;
+    bool operator==(const Kept&) const = default;
+};
+
 struct Outcome {
     std::size_t bad_line = 0;
-    std::vector<reference::Line> lines;
-    std::vector<std::string> score_texts;
+    std::vector<Kept> lines;
     std::vector<std::string> listing;  // each score, then the first failure
     bool operator==(const Outcome&) const = default;
 };
-
-}  // namespace
-
-namespace reference {
-bool operator==(const Line& a, const Line& b) {
-    return a.text == b.text && a.has_line_end == b.has_line_end && a.number == b.number;
-}
-}  // namespace reference
-
-namespace {
 
 // Block sizes come from the input's own hash, so a crash reproduces.
 class Blocks {
@@ -65,7 +61,8 @@ private:
 };
 
 std::string listing_entry(const report::ReportLine& line) {
-    const auto score = text::read_score(report::score_text(line));
+    if (line.cut) return "failure: not a number";
+    const auto score = text::read_score(line.score);
     switch (score.status) {
         case text::ScoreStatus::ok:
             return text::format_whole(score.value);
@@ -93,8 +90,7 @@ Outcome read_log(std::string_view bytes, Blocks* blocks) {
     FUZZ_CHECK(scanner.ok() == (scanner.bad_line() == 0), bytes);
     out.bad_line = scanner.bad_line();
     for (const report::ReportLine& line : scanner.report_lines()) {
-        out.lines.push_back({line.text, line.has_line_end, line.number});
-        out.score_texts.emplace_back(report::score_text(line));
+        out.lines.push_back({std::string(line.score), line.number, line.cut});
         if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
             out.listing.push_back(listing_entry(line));
     }
@@ -128,8 +124,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const reference::Log expected = reference::scan_log(bytes);
     FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);
-    FUZZ_CHECK(whole.lines == expected.report_lines, bytes);
-    for (std::size_t i = 0; i < expected.report_lines.size(); ++i)
-        FUZZ_CHECK(whole.score_texts[i] == reference::score_text(expected.report_lines[i]), bytes);
+    FUZZ_CHECK(whole.lines.size() == expected.report_lines.size(), bytes);
+    for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+        const Kept& kept = whole.lines[i];
+        const std::string score = reference::score_text(expected.report_lines[i]);
+        FUZZ_CHECK(kept.number == expected.report_lines[i].number, bytes);
+        if (!kept.cut) {
+            FUZZ_CHECK(kept.score == score, bytes);
+        } else {
+            // Only the head of a score text that can't be a number is kept.
+            FUZZ_CHECK(score.rfind(kept.score, 0) == 0, bytes);
+            FUZZ_CHECK(reference::read_score(score).kind == reference::Kind::not_a_number, bytes);
+        }
+    }
     return 0;
 }
