@@ -67,7 +67,7 @@ std::size_t count_line_ends(std::string_view s, std::size_t from, std::size_t to
         const std::size_t end = std::min(paired, at + 255);
         unsigned char part = 0;
         for (std::size_t i = at; i < end; ++i) {
-            const bool lone_cr = (s[i] == '\r') & (s[i + 1] != '\n');
+            const int lone_cr = int{s[i] == '\r'} & int{s[i + 1] != '\n'};
             part = static_cast<unsigned char>(part + ((s[i] == '\n') | lone_cr));
         }
         n += part;
@@ -91,12 +91,12 @@ Run summarise(std::string_view s, std::size_t at) {
     const char* const p = s.data() + at;
     unsigned char flags = 0;  // bit 7: a non-ASCII byte or a possible marker
     for (std::size_t i = 0; i < run; ++i) {
-        const bool candidate = (p[i] == marker.front()) & (p[i + reach] == marker.back());
+        const int candidate = int{p[i] == marker.front()} & int{p[i + reach] == marker.back()};
         flags |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) | (candidate ? 0xFF : 0));
     }
     unsigned char ends = 0;
     for (std::size_t i = 0; i < run; ++i) {
-        const bool lone_cr = (p[i] == '\r') & (p[i + 1] != '\n');
+        const int lone_cr = int{p[i] == '\r'} & int{p[i + 1] != '\n'};
         ends = static_cast<unsigned char>(ends + ((p[i] == '\n') | lone_cr));
     }
     return {flags < 0x80, ends};
