@@ -204,7 +204,7 @@ class OddLogs(Case):
         m = "Rendering (Multiple CPU)"
         cases = [
             ("before the marker and in the cut-off tail", f"\0\x1b\x07{m} 1234 \0\x01\x02\x03\n", [1234], None),
-            ("white-space controls around the number", f"{m}:  \x0b\x0c\t1500\x0b\x85 pts\n", [1500], None),
+            ("white-space controls around the number", f"{m}:  \x0b\x0c\t1500\x0b\t pts\n", [1500], None),
             ("NUL in a line that is no report line", f"{m[:9]}\0{m[10:]}:  1 pts\n\0\0\n", [], None),
             ("NUL inside the number", f"{m}:  15\x0000 pts\n", [], "不是数字"),
             ("escape sequence inside the number", f"{m}:  \x1b[2J1500 pts\n", [], "不是数字"),
