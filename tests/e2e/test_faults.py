@@ -68,8 +68,7 @@ class NobodyFolder(Folder):
             self.prefix = [setpriv, f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}", "--clear-groups"]
 
 
-@unittest.skipUnless(POSIX, "permissions as POSIX has them")
-class HostileFolder(Case):
+class LogThatIsNoFile(Case):
     def test_log_that_is_a_directory(self):
         for answers, out, skipped in [("n\n\n", READ_MODE, 0), ("y\n2\n", RUN_MODE + progress(2) + REPORT, 2)]:
             with self.subTest(answers=answers):
@@ -79,11 +78,15 @@ class HostileFolder(Case):
                 before = snapshot(f)
                 r = f.run(answers)
                 self.assertFailed(r, out, "“pyR15.txt”")
-                self.assertIn("Is a directory", r.err)
+                if POSIX:
+                    self.assertIn("Is a directory", r.err)
                 self.assertEqual(r.err.count("本次运行已跳过"), skipped, r)
                 self.assertEqual(f.calls(), [])
                 self.assertEqual(snapshot(f), before)
 
+
+@unittest.skipUnless(POSIX, "permissions as POSIX has them")
+class HostileFolder(Case):
     def test_unreadable_log_lists_nothing_and_stays(self):
         f = NobodyFolder(self)
         f.write(LOG, report_line(1500))
