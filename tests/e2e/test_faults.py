@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from r15harness import (BENCHMARK, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, Result, listing,
+from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, Result, listing,
                         progress, report_line)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
