@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/stdout_writer.h"
 #include "text/utf8.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared on every POSIX system
@@ -35,13 +36,6 @@ int write_all(int fd, std::string_view data) {
     }
     return 0;
 }
-
-std::string& out_buffer() {
-    static std::string buffer;
-    return buffer;
-}
-
-constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
 
 int open_log(const std::string& path, OutputMode mode) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OutputMode::truncate ? O_TRUNC : O_APPEND);
@@ -192,18 +186,10 @@ void init_process() {
     }
 }
 
-void write_out(std::string_view utf8) {
-    std::string& buffer = out_buffer();
-    buffer.append(utf8);
-    if (buffer.size() >= out_buffer_limit) flush_out();
-}
-
-void flush_out() {
-    std::string& buffer = out_buffer();
-    if (buffer.empty()) return;
-    const int error = write_all(STDOUT_FILENO, buffer);
-    buffer.clear();
-    if (error != 0) throw Failure("写入标准输出失败：" + reason(error));
+std::optional<std::string> detail::write_stdout(std::string_view utf8) {
+    const auto error = write_all(STDOUT_FILENO, utf8);
+    if (error == 0) return std::nullopt;
+    return reason(error);
 }
 
 void write_err(std::string_view utf8) noexcept { (void)write_all(STDERR_FILENO, utf8); }

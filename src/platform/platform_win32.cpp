@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/stdout_writer.h"
 #include "text/windows_command_line.h"
 
 namespace platform {
@@ -164,13 +165,6 @@ DWORD write_stream(DWORD which, std::string_view utf8) {
     return 0;
 }
 
-std::string& out_buffer() {
-    static std::string buffer;
-    return buffer;
-}
-
-constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
-
 // A line typed into the console, CR LF and all. Ctrl+Z at the start of a
 // line means end of input, as it does for the C runtime.
 std::optional<std::string> read_console_line(HANDLE in) {
@@ -282,18 +276,10 @@ void init_process() {
         (void)::SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
 }
 
-void write_out(std::string_view utf8) {
-    std::string& buffer = out_buffer();
-    buffer.append(utf8);
-    if (buffer.size() >= out_buffer_limit) flush_out();
-}
-
-void flush_out() {
-    std::string& buffer = out_buffer();
-    if (buffer.empty()) return;
-    const DWORD error = write_stream(STD_OUTPUT_HANDLE, buffer);
-    buffer.clear();
-    if (error != 0) throw Failure("写入标准输出失败：" + reason(error));
+std::optional<std::string> detail::write_stdout(std::string_view utf8) {
+    const auto error = write_stream(STD_OUTPUT_HANDLE, utf8);
+    if (error == 0) return std::nullopt;
+    return reason(error);
 }
 
 void write_err(std::string_view utf8) noexcept {
