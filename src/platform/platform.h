@@ -48,15 +48,18 @@ enum class OutputMode { truncate, append };
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode);
 
-// A file read in blocks of raw bytes.
+// A file read front to back in blocks of raw bytes. A regular file is
+// mapped a window at a time (no copying, and only one window resident);
+// anything else, or what a mapping can't reach, is read into one buffer.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);  // Failure if it can't be opened
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    // Reads up to `size` bytes; 0 at end of file; Failure on a read error.
-    std::size_t read(char* buffer, std::size_t size);
+    // The next block, valid until the next call or close(); empty at end of
+    // file; Failure on a read error.
+    std::string_view next_block();
     void close();  // Failure if closing reports an error
 
 private:

@@ -1,10 +1,12 @@
 // POSIX implementation of the platform interface (Linux, macOS).
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -265,30 +267,80 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     if (error != 0) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
 }
 
+namespace {
+
+constexpr std::size_t map_window = std::size_t{4} << 20;  // a multiple of any page size
+constexpr std::size_t read_block = std::size_t{64} << 10;
+
+#ifdef MAP_POPULATE
+constexpr int map_flags = MAP_PRIVATE | MAP_POPULATE;  // one call instead of a fault per few pages
+#else
+constexpr int map_flags = MAP_PRIVATE;
+#endif
+
+}  // namespace
+
 struct InputFile::Impl {
     int fd = -1;
     std::string path;
+    std::size_t mapped_size = 0;  // bytes to map, from the size at opening
+    std::size_t offset = 0;       // of the next window
+    void* window = nullptr;
+    std::size_t window_size = 0;
+    std::string buffer;  // for reading what isn't mapped
+
+    void unmap() {
+        if (window != nullptr) ::munmap(window, window_size);
+        window = nullptr;
+    }
+    // Reads on from `offset` instead of mapping.
+    void stop_mapping() {
+        mapped_size = 0;
+        if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+            throw Failure("读取文件“" + path + "”失败：" + reason(errno));
+    }
 };
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (impl_->fd < 0) throw Failure("无法打开文件“" + path + "”：" + reason(errno));
+    struct stat info {};
+    if (::fstat(impl_->fd, &info) == 0 && S_ISREG(info.st_mode))
+        impl_->mapped_size = static_cast<std::size_t>(info.st_size);
 }
 
 InputFile::~InputFile() {
+    impl_->unmap();
     if (impl_->fd >= 0) ::close(impl_->fd);
 }
 
-std::size_t InputFile::read(char* buffer, std::size_t size) {
+std::string_view InputFile::next_block() {
+    Impl& f = *impl_;
+    f.unmap();
+    if (f.offset < f.mapped_size) {
+        const std::size_t size = std::min(map_window, f.mapped_size - f.offset);
+        void* const p = ::mmap(nullptr, size, PROT_READ, map_flags, f.fd, static_cast<off_t>(f.offset));
+        if (p != MAP_FAILED) {
+            f.window = p;
+            f.window_size = size;
+            f.offset += size;
+            return {static_cast<const char*>(p), size};
+        }
+        f.stop_mapping();
+    } else if (f.offset > 0 && f.offset == f.mapped_size) {
+        f.stop_mapping();  // what was appended since the opening follows the mapped part
+    }
+    f.buffer.resize(read_block);
     while (true) {
-        const ssize_t n = ::read(impl_->fd, buffer, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) throw Failure("读取文件“" + impl_->path + "”失败：" + reason(errno));
+        const ssize_t n = ::read(f.fd, f.buffer.data(), f.buffer.size());
+        if (n >= 0) return {f.buffer.data(), static_cast<std::size_t>(n)};
+        if (errno != EINTR) throw Failure("读取文件“" + f.path + "”失败：" + reason(errno));
     }
 }
 
 void InputFile::close() {
+    impl_->unmap();
     if (impl_->fd < 0) return;
     const int fd = impl_->fd;
     impl_->fd = -1;

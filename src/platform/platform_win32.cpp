@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -357,9 +358,35 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     (void)::WaitForSingleObject(child.get(), INFINITE);
 }
 
+namespace {
+
+constexpr std::uint64_t map_window = std::uint64_t{4} << 20;  // a multiple of the allocation granularity
+constexpr std::size_t read_block = std::size_t{64} << 10;
+
+}  // namespace
+
 struct InputFile::Impl {
     Handle file;
+    Handle mapping;
     std::string path;
+    std::uint64_t mapped_size = 0;  // bytes to map, from the size at opening
+    std::uint64_t offset = 0;       // of the next view
+    const void* view = nullptr;
+    std::string buffer;  // for reading what isn't mapped
+
+    void unmap() {
+        if (view != nullptr) (void)::UnmapViewOfFile(view);
+        view = nullptr;
+    }
+    // Reads on from `offset` instead of mapping.
+    void stop_mapping() {
+        mapped_size = 0;
+        (void)mapping.close();
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) == 0)
+            throw Failure("读取文件“" + path + "”失败：" + last_reason());
+    }
 };
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -368,19 +395,42 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!impl_->file) throw Failure("无法打开文件“" + path + "”：" + last_reason());
+    LARGE_INTEGER size{};
+    // An empty file can't be mapped; neither can a pipe or a device.
+    if (::GetFileType(impl_->file.get()) != FILE_TYPE_DISK || ::GetFileSizeEx(impl_->file.get(), &size) == 0 ||
+        size.QuadPart <= 0)
+        return;
+    impl_->mapping = Handle(::CreateFileMappingW(impl_->file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (impl_->mapping) impl_->mapped_size = static_cast<std::uint64_t>(size.QuadPart);
 }
 
-InputFile::~InputFile() = default;
+InputFile::~InputFile() { impl_->unmap(); }
 
-std::size_t InputFile::read(char* buffer, std::size_t size) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+std::string_view InputFile::next_block() {
+    Impl& f = *impl_;
+    f.unmap();
+    if (f.offset < f.mapped_size) {
+        const auto size = static_cast<std::size_t>(std::min(map_window, f.mapped_size - f.offset));
+        f.view = ::MapViewOfFile(f.mapping.get(), FILE_MAP_READ, static_cast<DWORD>(f.offset >> 32),
+                                 static_cast<DWORD>(f.offset & 0xFFFFFFFFU), size);
+        if (f.view != nullptr) {
+            f.offset += size;
+            return {static_cast<const char*>(f.view), size};
+        }
+        f.stop_mapping();
+    } else if (f.offset > 0 && f.offset == f.mapped_size) {
+        f.stop_mapping();  // what was appended since the opening follows the mapped part
+    }
+    f.buffer.resize(read_block);
     DWORD count = 0;
-    if (::ReadFile(impl_->file.get(), buffer, chunk, &count, nullptr) == 0)
-        throw Failure("读取文件“" + impl_->path + "”失败：" + last_reason());
-    return count;
+    if (::ReadFile(f.file.get(), f.buffer.data(), static_cast<DWORD>(f.buffer.size()), &count, nullptr) == 0)
+        throw Failure("读取文件“" + f.path + "”失败：" + last_reason());
+    return {f.buffer.data(), count};
 }
 
 void InputFile::close() {
+    impl_->unmap();
+    (void)impl_->mapping.close();
     if (!impl_->file.close()) throw Failure("关闭文件“" + impl_->path + "”失败：" + last_reason());
 }
 

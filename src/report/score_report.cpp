@@ -13,15 +13,12 @@ namespace report {
 namespace {
 
 constexpr const char* log_name = "pyR15.txt";
-constexpr std::size_t block_size = std::size_t{64} << 10;
 
 // Reads the whole log into `scanner` and closes it, also when reading fails.
 void read_log(LogScanner& scanner) {
     platform::InputFile file(log_name);
-    std::string buffer(block_size, '\0');
     try {
-        while (const std::size_t n = file.read(buffer.data(), buffer.size()))
-            scanner.feed(std::string_view(buffer.data(), n));
+        for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
     } catch (...) {
         file.close();
         throw;
