@@ -88,16 +88,18 @@ struct Run {
 
 // Reads s[at] to s[at + run - 1 + reach].
 Run summarise(std::string_view s, std::size_t at) {
-    const char* const p = s.data() + at;
+    const auto* const p = reinterpret_cast<const unsigned char*>(s.data() + at);
+    constexpr auto first = static_cast<unsigned char>(marker.front());
+    constexpr auto last = static_cast<unsigned char>(marker.back());
+    // Byte masks, so that compilers keep all of it in vector registers.
+    const auto mask = [](bool b) { return static_cast<unsigned char>(b ? 0xFF : 0); };
     unsigned char flags = 0;  // bit 7: a non-ASCII byte or a possible marker
-    for (std::size_t i = 0; i < run; ++i) {
-        const int candidate = int{p[i] == marker.front()} & int{p[i + reach] == marker.back()};
-        flags |= static_cast<unsigned char>(static_cast<unsigned char>(p[i]) | (candidate ? 0xFF : 0));
-    }
     unsigned char ends = 0;
     for (std::size_t i = 0; i < run; ++i) {
-        const int lone_cr = int{p[i] == '\r'} & int{p[i + 1] != '\n'};
-        ends = static_cast<unsigned char>(ends + ((p[i] == '\n') | lone_cr));
+        const unsigned char candidate = mask(p[i] == first) & mask(p[i + reach] == last);
+        flags |= static_cast<unsigned char>(p[i] | candidate);
+        const unsigned char lone_cr = mask(p[i] == '\r') & static_cast<unsigned char>(~mask(p[i + 1] == '\n'));
+        ends = static_cast<unsigned char>(ends + ((mask(p[i] == '\n') | lone_cr) & 1));
     }
     return {flags < 0x80, ends};
 }
