@@ -251,12 +251,13 @@ ScoreReading read_score(std::string_view text) {
 }
 
 std::string format_whole(double value) {
-    std::array<char, 400> buffer{};
     // Whole doubles below 2^63 are exact as 64-bit integers, which print fast.
     if (std::fabs(value) < 0x1p63) {
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(value));
-        return {buffer.data(), end.ptr};
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int64_t>(value));
+        return {digits.data(), end.ptr};
     }
+    std::array<char, 400> buffer{};
     const auto [ptr, ec] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value + 0.0, std::chars_format::fixed, 0);
     if (ec != std::errc()) return "?";
