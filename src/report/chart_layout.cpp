@@ -38,11 +38,12 @@ std::vector<double> multiples(double lower, double upper, double step) {
     return ticks;
 }
 
-// Largest magnitude, as the power of two that scales every score below 1.
+// Largest magnitude, as the power of two that scales every score below 1;
+// never below -1022, so that 2^-shift is itself a double.
 int scale_shift(std::span<const double> data) {
     double largest = 0;
     for (const double v : data) largest = std::max(largest, std::fabs(v));
-    return largest == 0 ? 0 : std::ilogb(largest) + 1;
+    return largest == 0 ? 0 : std::max(std::ilogb(largest) + 1, -1022);
 }
 
 std::optional<double> percent(double part, double whole) {
@@ -66,7 +67,9 @@ Stats summarize(std::span<const double> data) {
     s.max = *hi;
 
     const int shift = scale_shift(data);
-    const auto scaled = [shift](double v) { return std::ldexp(v, -shift); };
+    // Multiplying by a power of two rounds as ldexp does, and costs less.
+    const double factor = std::ldexp(1.0, -shift);
+    const auto scaled = [factor](double v) { return v * factor; };
     const auto n = static_cast<double>(data.size());
     double sum = 0;
     for (const double v : data) sum += scaled(v);
