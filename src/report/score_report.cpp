@@ -13,12 +13,17 @@ namespace report {
 namespace {
 
 constexpr const char* log_name = "pyR15.txt";
+// The scanner copies what it can't yet decide of a line; feeding it pieces
+// no bigger than this keeps that copy small, however large the file's blocks.
+constexpr std::size_t feed_size = std::size_t{64} << 10;
 
 // Reads the whole log into `scanner` and closes it, also when reading fails.
 void read_log(LogScanner& scanner) {
     platform::InputFile file(log_name);
     try {
-        for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
+        for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) {
+            for (std::size_t at = 0; at < block.size(); at += feed_size) scanner.feed(block.substr(at, feed_size));
+        }
     } catch (...) {
         file.close();
         throw;
