@@ -278,6 +278,32 @@ constexpr int map_flags = MAP_PRIVATE | MAP_POPULATE;  // one call instead of a 
 constexpr int map_flags = MAP_PRIVATE;
 #endif
 
+// A mapped file that shrinks under us, or a disk that fails while a page
+// comes in, raises SIGBUS instead of a read error. While a window is mapped
+// that signal is reported like the read error it is; nothing has been
+// listed yet, so ending at once loses nothing.
+std::array<char, 2048> bus_report{};
+volatile std::sig_atomic_t bus_report_size = 0;
+struct sigaction bus_previous {};
+
+extern "C" void on_bus_error(int /*signal*/) {
+    (void)!::write(STDERR_FILENO, bus_report.data(), static_cast<std::size_t>(bus_report_size));
+    ::_exit(1);
+}
+
+void arm_bus_report(const std::string& path) {
+    std::string text = "错误：读取文件“" + path + "”失败：文件在读取时被截短或无法读出（SIGBUS）\n";
+    if (text.size() > bus_report.size()) text = "错误：读取结果日志失败：文件在读取时被截短或无法读出（SIGBUS）\n";
+    std::copy(text.begin(), text.end(), bus_report.begin());
+    bus_report_size = static_cast<std::sig_atomic_t>(text.size());
+    struct sigaction action {};
+    action.sa_handler = on_bus_error;
+    sigemptyset(&action.sa_mask);
+    (void)::sigaction(SIGBUS, &action, &bus_previous);
+}
+
+void disarm_bus_report() { (void)::sigaction(SIGBUS, &bus_previous, nullptr); }
+
 }  // namespace
 
 struct InputFile::Impl {
@@ -289,9 +315,20 @@ struct InputFile::Impl {
     std::size_t window_size = 0;
     std::string buffer;  // for reading what isn't mapped
 
+    bool guarded = false;  // the SIGBUS report is armed
+
     void unmap() {
         if (window != nullptr) ::munmap(window, window_size);
         window = nullptr;
+    }
+    void guard() {
+        if (!guarded) arm_bus_report(path);
+        guarded = true;
+    }
+    void unguard() {
+        unmap();
+        if (guarded) disarm_bus_report();
+        guarded = false;
     }
     // Reads on from `offset` instead of mapping.
     void stop_mapping() {
@@ -311,7 +348,7 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
 }
 
 InputFile::~InputFile() {
-    impl_->unmap();
+    impl_->unguard();
     if (impl_->fd >= 0) ::close(impl_->fd);
 }
 
@@ -322,6 +359,7 @@ std::string_view InputFile::next_block() {
         const std::size_t size = std::min(map_window, f.mapped_size - f.offset);
         void* const p = ::mmap(nullptr, size, PROT_READ, map_flags, f.fd, static_cast<off_t>(f.offset));
         if (p != MAP_FAILED) {
+            f.guard();
             f.window = p;
             f.window_size = size;
             f.offset += size;
@@ -340,7 +378,7 @@ std::string_view InputFile::next_block() {
 }
 
 void InputFile::close() {
-    impl_->unmap();
+    impl_->unguard();
     if (impl_->fd < 0) return;
     const int fd = impl_->fd;
     impl_->fd = -1;

@@ -363,6 +363,18 @@ namespace {
 constexpr std::uint64_t map_window = std::uint64_t{4} << 20;  // a multiple of the allocation granularity
 constexpr std::size_t read_block = std::size_t{64} << 10;
 
+// A disk or share that fails while a mapped page comes in raises an
+// in-page error instead of a read error. While a view is mapped that is
+// reported like the read error it is; nothing has been listed yet.
+std::string in_page_report;
+
+LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
+    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_IN_PAGE_ERROR) return EXCEPTION_CONTINUE_SEARCH;
+    write_err(in_page_report);
+    ::TerminateProcess(::GetCurrentProcess(), 1);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
 
 struct InputFile::Impl {
@@ -372,11 +384,22 @@ struct InputFile::Impl {
     std::uint64_t mapped_size = 0;  // bytes to map, from the size at opening
     std::uint64_t offset = 0;       // of the next view
     const void* view = nullptr;
-    std::string buffer;  // for reading what isn't mapped
+    std::string buffer;            // for reading what isn't mapped
+    void* guard_handle = nullptr;  // the in-page error report, once armed
 
     void unmap() {
         if (view != nullptr) (void)::UnmapViewOfFile(view);
         view = nullptr;
+    }
+    void guard() {
+        if (guard_handle != nullptr) return;
+        in_page_report = "错误：读取文件“" + path + "”失败：文件在读取时无法读出（页面读取错误）\n";
+        guard_handle = ::AddVectoredExceptionHandler(1, on_in_page_error);
+    }
+    void unguard() {
+        unmap();
+        if (guard_handle != nullptr) (void)::RemoveVectoredExceptionHandler(guard_handle);
+        guard_handle = nullptr;
     }
     // Reads on from `offset` instead of mapping.
     void stop_mapping() {
@@ -404,7 +427,7 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
     if (impl_->mapping) impl_->mapped_size = static_cast<std::uint64_t>(size.QuadPart);
 }
 
-InputFile::~InputFile() { impl_->unmap(); }
+InputFile::~InputFile() { impl_->unguard(); }
 
 std::string_view InputFile::next_block() {
     Impl& f = *impl_;
@@ -414,6 +437,7 @@ std::string_view InputFile::next_block() {
         f.view = ::MapViewOfFile(f.mapping.get(), FILE_MAP_READ, static_cast<DWORD>(f.offset >> 32),
                                  static_cast<DWORD>(f.offset & 0xFFFFFFFFU), size);
         if (f.view != nullptr) {
+            f.guard();
             f.offset += size;
             return {static_cast<const char*>(f.view), size};
         }
@@ -429,7 +453,7 @@ std::string_view InputFile::next_block() {
 }
 
 void InputFile::close() {
-    impl_->unmap();
+    impl_->unguard();
     (void)impl_->mapping.close();
     if (!impl_->file.close()) throw Failure("关闭文件“" + impl_->path + "”失败：" + last_reason());
 }

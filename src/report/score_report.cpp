@@ -19,6 +19,8 @@ constexpr std::size_t feed_size = std::size_t{64} << 10;
 
 // Reads the whole log into `scanner` and closes it, also when reading fails.
 void read_log(LogScanner& scanner) {
+    // What was said so far shows even if the file fails us beyond reporting.
+    platform::flush_out();
     platform::InputFile file(log_name);
     try {
         for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) {

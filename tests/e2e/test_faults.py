@@ -259,6 +259,25 @@ class OddLogs(Case):
         self.assertEqual(os.path.getsize(f.file(LOG)), 1 << 30)
 
 
+    @unittest.skipUnless(POSIX, "Windows refuses to truncate a file that is mapped")
+    def test_log_truncated_while_it_is_read(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        with open(f.file(LOG), "r+b") as log:
+            log.truncate(1 << 30)  # sparse, and slow to scan: one line of NUL bytes
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=dict(os.environ, PATH=f.stub_opener() + os.pathsep +
+                                                              os.environ.get("PATH", "")))
+        p.stdin.write(b"n\n\n")
+        p.stdin.close()
+        self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
+        time.sleep(0.5)  # the log is open and being read by now
+        os.truncate(f.file(LOG), 1000)
+        out, err = p.stdout.read(), p.stderr.read()
+        self.assertEqual(p.wait(timeout=120), 1, err)
+        self.assertEqual(out, b"")
+        self.assertIn("文件在读取时被截短或无法读出", err.decode())
+
 @unittest.skipUnless(POSIX, "signals as POSIX has them")
 class Interrupts(Case):
     def start(self, f, answers):
