@@ -59,12 +59,11 @@ Stats summarize(std::span<const double> data) {
     Stats s;
     s.nums = data.size();
     if (data.empty()) return s;
-    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
-    // minmax_element gives the last of equal maxima; ties take the first run.
-    s.min_index = static_cast<std::size_t>(lo - data.begin());
+    // Both give the first of equal scores: ties take the first run.
+    s.min_index = static_cast<std::size_t>(std::min_element(data.begin(), data.end()) - data.begin());
     s.max_index = static_cast<std::size_t>(std::max_element(data.begin(), data.end()) - data.begin());
-    s.min = *lo;
-    s.max = *hi;
+    s.min = data[s.min_index];
+    s.max = data[s.max_index];
 
     const int shift = scale_shift(data);
     // Multiplying by a power of two rounds as ldexp does, and costs less.
