@@ -41,12 +41,14 @@ class RunMode(Case):
         for answer in ["abc", "", "3.0", "1__0", "\x1c3", "99999999999999999999"]:
             with self.subTest(answer=answer):
                 f = Folder()
+                f.write(LOG, report_line(999) * 2)
                 f.script("score 1400")
                 r = f.run(f"y\n{answer}\n")
                 self.assertFailed(r, RUN_MODE, "不是整数")
                 self.assertEqual(len(f.calls()), 1)
-                self.assertEqual(f.read(LOG).decode(), f.read(LOG).decode())
-                self.assertIn("1400", f.read(LOG).decode())
+                # The log holds that one run's output and nothing else.
+                self.assertEqual(f.read(LOG).decode().count("Rendering (Multiple CPU)"), 1)
+                self.assertIn(report_line(1400), f.read(LOG).decode())
 
     def test_no_benchmark_skips_every_run_but_counts_on(self):
         f = Folder(benchmark=False)
