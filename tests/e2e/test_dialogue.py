@@ -48,7 +48,7 @@ class RunMode(Case):
                 self.assertEqual(len(f.calls()), 1)
                 # The log holds that one run's output and nothing else.
                 self.assertEqual(f.read(LOG).decode().count("Rendering (Multiple CPU)"), 1)
-                self.assertIn(report_line(1400), f.read(LOG).decode())
+                self.assertIn(report_line(1400).rstrip("\n"), f.read(LOG).decode())  # CR LF under Windows
 
     def test_no_benchmark_skips_every_run_but_counts_on(self):
         f = Folder(benchmark=False)
