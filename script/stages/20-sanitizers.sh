@@ -5,7 +5,7 @@
 set -euo pipefail
 # clang, as its UBSan honours log_path even where errors are fatal.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DR15_SANITIZE=address,undefined
+  -DR15_SANITIZE=address,undefined -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-asan
 # In the temp dir and open to all, as some tests run the program as nobody.
 logs=$(mktemp -d /tmp/r15-sanitizer-reports.XXXXXX)

@@ -2,7 +2,7 @@
 set -euo pipefail
 build=build-win
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)"
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build"
 cmake --build "$build" --target package
 

@@ -39,7 +39,7 @@ void read_log(LogScanner& scanner) {
 
 void append_number(std::string& out, std::size_t n) {
     std::array<char, 24> digits{};
-    const char* const end = std::to_chars(digits.begin(), digits.end(), n).ptr;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
     out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
 }
 

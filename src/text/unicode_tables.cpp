@@ -45,8 +45,8 @@ bool is_white_space(char32_t cp) noexcept {
 }
 
 int decimal_digit_value(char32_t cp) noexcept {
-    const auto* it = std::upper_bound(digit_ranges.begin(), digit_ranges.end(), cp,
-                                      [](char32_t c, const DigitRange& r) { return c < r.first; });
+    auto it = std::upper_bound(digit_ranges.begin(), digit_ranges.end(), cp,
+                               [](char32_t c, const DigitRange& r) { return c < r.first; });
     if (it == digit_ranges.begin()) return -1;
     --it;
     if (cp > it->last) return -1;

@@ -8,6 +8,12 @@
 
 namespace text {
 
+// Every text of the program is a UTF-8 literal. A compiler that encodes
+// narrow literals otherwise (MSVC without /utf-8) would garble them all.
+// The second check catches a source file read in another code page.
+static_assert(std::string_view("\u597D") == "\xE5\xA5\xBD", "string literals must be UTF-8 (MSVC: /utf-8)");
+static_assert(std::string_view("好") == "\u597D", "source files must be read as UTF-8 (MSVC: /utf-8)");
+
 inline constexpr char32_t invalid_code_point = 0xFFFFFFFF;
 
 // Decodes the code point at `pos` and advances `pos` past it. On an invalid

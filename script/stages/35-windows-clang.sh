@@ -1,0 +1,8 @@
+# The Windows build once more with a second compiler, clang for the MinGW-w64
+# target, warnings as errors: what only gcc accepts fails here. The tests
+# themselves run under Wine in the gcc build's stage.
+set -euo pipefail
+build=build-win-clang
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-clang.cmake \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build "$build"
