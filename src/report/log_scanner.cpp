@@ -33,6 +33,12 @@ std::size_t find_line_end(std::string_view s, std::size_t from = 0) {
     return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
 }
 
+// The first line end or byte above 0x7F from `from` on; there is one.
+std::size_t find_line_end_or_high(std::string_view s, std::size_t from) {
+    while (!is_line_end(s[from]) && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+    return from;
+}
+
 // Where the line holding position `at` begins, looking back no further than `from`.
 std::size_t line_begin(std::string_view s, std::size_t from, std::size_t at) {
     while (at > from && !is_line_end(s[at - 1])) --at;
@@ -115,14 +121,18 @@ void LogScanner::scan_lines(std::string_view lines) {
 // next line begins. Nothing before `at` in that line stopped the kernel.
 std::size_t LogScanner::take_line_at(std::string_view lines, std::size_t at) {
     const std::size_t begin = line_begin(lines, 0, at);
-    const std::size_t eol = find_line_end(lines, at);
-    const std::string_view line = lines.substr(begin, eol - begin);
-    if (is_ascii(line.substr(at - begin))) {
-        ++line_count_;
-        add_report_line(line, true, at - begin);
-    } else {
-        take_line(line, true);
+    if (static_cast<unsigned char>(lines[at]) < 0x80) {
+        // A marker: the line is a plain report line unless a byte above
+        // 0x7F follows it.
+        const std::size_t stop = find_line_end_or_high(lines, at + marker.size());
+        if (is_line_end(lines[stop])) {
+            ++line_count_;
+            add_report_line(lines.substr(begin, stop - begin), true, at - begin);
+            return after_line_end(lines, stop);
+        }
     }
+    const std::size_t eol = find_line_end(lines, at);
+    take_line(lines.substr(begin, eol - begin), true);
     return after_line_end(lines, eol);
 }
 
