@@ -10,7 +10,8 @@ Stop scan_portable(std::string_view lines, std::size_t from) {
     std::size_t line_ends = 0;
     for (std::size_t i = from; i < lines.size(); ++i) {
         const char c = lines[i];
-        if (static_cast<unsigned char>(c) > 0x7F || lines.substr(i, marker.size()) == marker) return {i, line_ends};
+        if (static_cast<unsigned char>(c) > 0x7F || (c == marker.front() && lines.substr(i, marker.size()) == marker))
+            return {i, line_ends};
         if (c == '\n' || (c == '\r' && (i + 1 == lines.size() || lines[i + 1] != '\n'))) ++line_ends;
     }
     return {lines.size(), line_ends};
