@@ -29,7 +29,9 @@ bool is_ascii(std::string_view s) {
 }
 
 std::size_t find_line_end(std::string_view s, std::size_t from = 0) {
-    const auto it = std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
+    // An iterator, which need not be a pointer.
+    const std::string_view::const_iterator it =
+        std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
     return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,7 @@ std::size_t line_ends(std::string_view s, std::size_t from, std::size_t to) {
 std::string filler(std::size_t size) {
     std::string s;
     for (std::size_t i = 0; s.size() < size; ++i)
-        s.append(i % 7, 'a' + static_cast<char>(i % 26)).append(i % 3 ? "\n" : "\r\n");
+        s.append(i % 7, static_cast<char>('a' + i % 26)).append(i % 3 ? "\n" : "\r\n");
     s.resize(size);
     return s;
 }
@@ -51,7 +52,7 @@ TEST(ScanKernel, EveryKernelAgreesWithThePortableLoopAtEveryPosition) {
         std::string bytes;
         bool stops;
     };
-    const Feature features[] = {
+    const std::vector<Feature> features = {
         {"lone CR", "x\rx", false},
         {"CR LF", "\r\n", false},
         {"CR CR LF", "\r\r\n", false},
@@ -81,7 +82,7 @@ TEST(ScanKernel, EdgesOfTheBuffer) {
         std::string s;
         std::size_t from;
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"empty", "", 0},
         {"from the end", "abc\n", 4},
         {"CR at the very end stands alone", filler(200) + "\r", 0},
@@ -103,7 +104,7 @@ TEST(ScanKernel, LongRunsOfLineEnds) {
             std::string s;
             while (s.size() < blocks * 64) s.append(eol);
             const std::size_t stop = s.size();
-            s.append("\xE5\n").append(std::string(64 * 300, '\n'));
+            s.append("\xE5\n").append(std::string(std::size_t{64} * 300, '\n'));
             expect_all_kernels(s, 0, {stop, line_ends(s, 0, stop)},
                                std::to_string(eol.size()) + "-byte line ends, " + std::to_string(blocks) + " blocks");
             expect_all_kernels(s, stop + 1, {s.size(), line_ends(s, stop + 1, s.size())}, "after the stop");
