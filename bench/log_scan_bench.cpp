@@ -13,12 +13,6 @@ namespace {
 constexpr std::size_t log_size = std::size_t{4} << 20;
 constexpr std::size_t block = std::size_t{64} << 10;
 
-bool strict_utf8(std::string_view bytes, std::string& utf8) {
-    if (!text::is_valid_utf8(bytes)) return false;
-    utf8.assign(bytes);
-    return true;
-}
-
 // About forty lines of what R15 prints for a run, one of them the report.
 std::string run_text(unsigned run, std::string_view eol, bool chinese) {
     std::string s;
@@ -62,7 +56,7 @@ std::string long_lines() {
 void scan(benchmark::State& state, const std::string& log) {
     std::size_t found = 0;
     while (state.KeepRunning()) {
-        report::LogScanner scanner(strict_utf8);
+        report::LogScanner scanner(text::decode_strict_utf8);
         for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
         scanner.finish();
         found = scanner.report_lines().size();

@@ -58,6 +58,18 @@ def cached(folder, mib):
     return path
 
 
+def cached_lines(folder, count):
+    """`count` lines of a run, the last its report line, for what a start costs."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"synthetic-{count}-lines.txt")
+    if not os.path.exists(path):
+        lines = _run(random.Random(15)).split(b"\n")
+        end = next(i for i, line in enumerate(lines) if MARKER.encode() in line) + 1
+        with open(path, "wb") as f:
+            f.write(b"".join(line + b"\n" for line in lines[end - count:end]))
+    return path
+
+
 def cached_long_line(folder, mib):
     """A log whose middle is one line of `mib` MiB without the marker."""
     os.makedirs(folder, exist_ok=True)

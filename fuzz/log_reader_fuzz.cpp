@@ -1,9 +1,11 @@
 // The result log reader: bytes in, the listed scores or the first failure
 // out. The same bytes fed in randomly sized blocks must give the same
 // outcome as one whole block, and the report lines and their score texts
-// must match a plain split of the whole buffer. So that short inputs reach
+// must match a plain split of the whole buffer. Every scan kernel that the
+// processor runs must agree with the portable one. So that short inputs reach
 // long lines too, the byte F5 (never found in UTF-8) followed by bytes c and
 // b stands for (c + 1) * 256 copies of b.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/platform.h"
 #include "reference_reading.h"
 #include "report/log_scanner.h"
+#include "report/scan_kernel.h"
 #include "text/number_reading.h"
 
 namespace {
@@ -74,8 +77,8 @@ std::string listing_entry(const report::ReportLine& line) {
     return "failure: not a number";
 }
 
-Outcome read_log(std::string_view bytes, Blocks* blocks) {
-    report::LogScanner scanner(platform::decode_default_text);
+Outcome read_log(std::string_view bytes, Blocks* blocks, report::scan::Kernel kernel) {
+    report::LogScanner scanner(platform::decode_default_text, kernel);
     if (blocks == nullptr) {
         scanner.feed(bytes);
     } else {
@@ -118,9 +121,21 @@ std::string inflate(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string inflated = inflate(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string_view bytes = inflated;
-    const Outcome whole = read_log(bytes, nullptr);
-    Blocks blocks(bytes);
-    FUZZ_CHECK(read_log(bytes, &blocks) == whole, bytes);
+    const Outcome whole = read_log(bytes, nullptr, report::scan::scan_portable);
+    for (const auto& k : report::scan::usable_kernels()) {
+        // The kernel on its own, from the line starts near the front (every
+        // alignment to its blocks), against the portable loop ...
+        const std::string_view front = bytes.substr(0, 4096);
+        for (std::size_t from = 0; from <= std::min<std::size_t>(front.size(), 128); ++from) {
+            if (from > 0 && front[from - 1] != '\n' && front[from - 1] != '\r') continue;
+            const report::scan::Stop got = k.kernel(front, from);
+            const report::scan::Stop expected = report::scan::scan_portable(front, from);
+            FUZZ_CHECK(got.at == expected.at && got.line_ends == expected.line_ends, bytes);
+        }
+        // ... and in the scanner, fed in blocks.
+        Blocks blocks(bytes);
+        FUZZ_CHECK(read_log(bytes, &blocks, k.kernel) == whole, bytes);
+    }
 
     const reference::Log expected = reference::scan_log(bytes);
     FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);

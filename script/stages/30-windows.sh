@@ -49,3 +49,10 @@ fi
 timeout 30 wineserver -p
 timeout 120 "${zh[@]}" wine cmd /c exit </dev/null >/dev/null 2>&1
 timeout 900 "${zh[@]}" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Once more with the scan capped at SSE2, so that the program itself, not
+# only the kernel tests, runs that path under Wine too.
+sse2=build-win-sse2
+cmake -S . -B "$sse2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" -DR15_SCAN_WIDEST=sse2
+cmake --build "$sse2" --target r15loop fake_r15 r15_unit_tests
+timeout 900 "${zh[@]}" ctest --test-dir "$sse2" --output-on-failure -j "$(nproc)" -R 'ScanKernel|LogScanner|e2e_log_reading|e2e_long_lines'

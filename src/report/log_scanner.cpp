@@ -29,8 +29,16 @@ bool is_ascii(std::string_view s) {
 }
 
 std::size_t find_line_end(std::string_view s, std::size_t from = 0) {
-    const auto* const it = std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
+    // An iterator, which need not be a pointer.
+    const std::string_view::const_iterator it =
+        std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
     return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// The first line end or byte above 0x7F from `from` on; there is one.
+std::size_t find_line_end_or_high(std::string_view s, std::size_t from) {
+    while (!is_line_end(s[from]) && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+    return from;
 }
 
 // Where the line holding position `at` begins, looking back no further than `from`.
@@ -55,55 +63,6 @@ constexpr std::size_t reach = marker.size() - 1;
 
 std::size_t find_marker(std::string_view s, std::size_t from = 0) { return s.find(marker, from); }
 
-// Line ends in s[from] to s[to - 1], a CR LF pair counted at its LF. A
-// byte-wide count over at most 255 bytes can't overflow and keeps the loop
-// on whole vector registers.
-std::size_t count_line_ends(std::string_view s, std::size_t from, std::size_t to) {
-    if (from >= to) return 0;
-    // The byte after each one is looked at; a CR at the very end stands alone.
-    const std::size_t paired = to < s.size() ? to : to - 1;
-    std::size_t n = paired < to && is_line_end(s.back()) ? 1 : 0;
-    for (std::size_t at = from; at < paired; at += 255) {
-        const std::size_t end = std::min(paired, at + 255);
-        unsigned char part = 0;
-        for (std::size_t i = at; i < end; ++i) {
-            const int lone_cr = int{s[i] == '\r'} & int{s[i + 1] != '\n'};
-            part = static_cast<unsigned char>(part + ((s[i] == '\n') | lone_cr));
-        }
-        n += part;
-    }
-    return n;
-}
-
-// Most of a log is runs of ASCII bytes in which no marker can start: for
-// those only the line ends matter. A run is summed up in one branch-free
-// loop of fixed length, which compilers turn into vector code; a marker
-// can start only where the marker's first and last byte both stand.
-constexpr std::size_t run = 128;
-
-struct Run {
-    bool plain;             // all ASCII and no marker can start in it
-    std::size_t line_ends;  // valid if plain
-};
-
-// Reads s[at] to s[at + run - 1 + reach].
-Run summarise(std::string_view s, std::size_t at) {
-    const auto* const p = reinterpret_cast<const unsigned char*>(s.data() + at);
-    constexpr auto first = static_cast<unsigned char>(marker.front());
-    constexpr auto last = static_cast<unsigned char>(marker.back());
-    // Byte masks, so that compilers keep all of it in vector registers.
-    const auto mask = [](bool b) { return static_cast<unsigned char>(b ? 0xFF : 0); };
-    unsigned char flags = 0;  // bit 7: a non-ASCII byte or a possible marker
-    unsigned char ends = 0;
-    for (std::size_t i = 0; i < run; ++i) {
-        const unsigned char candidate = mask(p[i] == first) & mask(p[i + reach] == last);
-        flags |= static_cast<unsigned char>(p[i] | candidate);
-        const unsigned char lone_cr = mask(p[i] == '\r') & static_cast<unsigned char>(~mask(p[i + 1] == '\n'));
-        ends = static_cast<unsigned char>(ends + ((mask(p[i] == '\n') | lone_cr) & 1));
-    }
-    return {flags < 0x80, ends};
-}
-
 // The score text: code points 27 up to the last five, the line end
 // counted as one of them.
 std::string_view score_of(std::string_view utf8, bool has_line_end) {
@@ -120,7 +79,7 @@ std::string_view score_of(std::string_view utf8, bool has_line_end) {
 
 }  // namespace
 
-LogScanner::LogScanner(LineDecoder decoder) : decoder_(std::move(decoder)) {}
+LogScanner::LogScanner(LineDecoder decoder, scan::Kernel kernel) : decoder_(std::move(decoder)), kernel_(kernel) {}
 
 void LogScanner::feed(std::string_view block) {
     if (!ok() || block.empty()) return;
@@ -148,63 +107,35 @@ void LogScanner::finish() {
     if (!partial_.empty() || long_.active) end_partial(false);
 }
 
-// Complete lines, each with its line end.
+// Complete lines, each with its line end. The kernel passes over all but
+// the lines that hold a byte above 0x7F or a marker.
 void LogScanner::scan_lines(std::string_view lines) {
     std::size_t at = 0;
     while (at < lines.size() && ok()) {
-        if (lines.size() - at < run + reach) {
-            take_lines(lines, at, lines.size());
-            return;
-        }
-        const Run r = summarise(lines, at);
-        if (r.plain) {
-            line_count_ += r.line_ends;
-            at += run;
-        } else if (is_ascii(lines.substr(at, run))) {
-            at = take_marked_run(lines, at);
-        } else {
-            at = take_lines(lines, at, at + run);
-        }
+        const scan::Stop stop = kernel_(lines, at);
+        line_count_ += stop.line_ends;
+        if (stop.at == lines.size()) return;
+        at = take_line_at(lines, stop.at);
     }
 }
 
-// An ASCII run where a marker may start: up to the first report line in
-// it, or all of it if there is none.
-std::size_t LogScanner::take_marked_run(std::string_view lines, std::size_t at) {
-    const std::size_t hit = lines.substr(0, at + run + reach).find(marker, at);
-    if (hit == npos) {
-        line_count_ += count_line_ends(lines, at, at + run);
-        return at + run;
+// The line holding lines[at], where the kernel stopped; returns where the
+// next line begins. Nothing before `at` in that line stopped the kernel.
+std::size_t LogScanner::take_line_at(std::string_view lines, std::size_t at) {
+    const std::size_t begin = line_begin(lines, 0, at);
+    if (static_cast<unsigned char>(lines[at]) < 0x80) {
+        // A marker: the line is a plain report line unless a byte above
+        // 0x7F follows it.
+        const std::size_t stop = find_line_end_or_high(lines, at + marker.size());
+        if (is_line_end(lines[stop])) {
+            ++line_count_;
+            add_report_line(lines.substr(begin, stop - begin), true, at - begin);
+            return after_line_end(lines, stop);
+        }
     }
-    const std::size_t begin = line_begin(lines, at, hit);
-    line_count_ += count_line_ends(lines, at, begin);
-    // The line may have begun in an earlier run, which was plain ASCII.
-    const std::size_t first = line_begin(lines, 0, begin);
-    const std::size_t eol = find_line_end(lines, hit + marker.size());
-    const std::string_view line = lines.substr(first, eol - first);
-    if (is_ascii(line.substr(hit - first))) {
-        ++line_count_;
-        add_report_line(line, true, hit - first);
-    } else {
-        take_line(line, true);
-    }
+    const std::size_t eol = find_line_end(lines, at);
+    take_line(lines.substr(begin, eol - begin), true);
     return after_line_end(lines, eol);
-}
-
-// The lines that touch s[at] to s[end - 1], read one by one; returns where
-// the next line begins.
-std::size_t LogScanner::take_lines(std::string_view lines, std::size_t at, std::size_t end) {
-    std::size_t begin = line_begin(lines, 0, at);
-    if (begin == at && at > 0 && lines[at] == '\n' && lines[at - 1] == '\r') {
-        ++line_count_;  // the CR of this pair was in a run already summed up
-        ++begin;
-    }
-    while (begin < end && ok()) {
-        const std::size_t eol = find_line_end(lines, begin);
-        take_line(lines.substr(begin, eol - begin), true);
-        begin = after_line_end(lines, eol);
-    }
-    return begin;
 }
 
 void LogScanner::take_line(std::string_view bytes, bool has_line_end) {

@@ -8,11 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "report/scan_kernel.h"
 
 namespace report {
-
-inline constexpr std::string_view marker = "Rendering (Multiple CPU)";
 
 struct ReportLine {
     std::string_view score;  // UTF-8 score text, owned by the scanner
@@ -31,7 +30,8 @@ using LineDecoder = std::function<bool(std::string_view bytes, std::string& utf8
 
 class LogScanner {
 public:
-    explicit LogScanner(LineDecoder decoder);
+    // The kernel is for tests, which hold every kernel against the portable one.
+    explicit LogScanner(LineDecoder decoder, scan::Kernel kernel = scan::fastest_kernel());
 
     // Lines may straddle blocks, a CR LF pair included.
     void feed(std::string_view block);
@@ -45,8 +45,7 @@ public:
 
 private:
     void scan_lines(std::string_view lines);
-    std::size_t take_marked_run(std::string_view lines, std::size_t at);
-    std::size_t take_lines(std::string_view lines, std::size_t at, std::size_t end);
+    std::size_t take_line_at(std::string_view lines, std::size_t at);
     void take_line(std::string_view bytes, bool has_line_end);
     void add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at);
     void add_cut_report_line(std::string_view head);
@@ -58,6 +57,7 @@ private:
     std::string_view keep(std::string_view score);
 
     LineDecoder decoder_;
+    scan::Kernel kernel_;
     std::size_t line_count_ = 0;  // lines ended so far
     std::size_t bad_line_ = 0;
     bool after_cr_ = false;  // the previous block ended in a CR
@@ -75,8 +75,10 @@ private:
         bool has_marker = false;
     } long_;
 
-    // Score texts, in chunks that never move once written.
-    std::vector<std::string> store_;
+    // Score texts, in chunks that never move once written: a deque keeps
+    // its elements in place as it grows, and a chunk never outgrows the
+    // capacity it was made with.
+    std::deque<std::string> store_;
     std::deque<ReportLine> report_lines_;
 };
 

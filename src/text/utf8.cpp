@@ -61,6 +61,12 @@ bool is_valid_utf8(std::string_view s) noexcept {
     return true;
 }
 
+bool decode_strict_utf8(std::string_view bytes, std::string& utf8) {
+    if (!is_valid_utf8(bytes)) return false;
+    utf8.assign(bytes);
+    return true;
+}
+
 std::size_t count_code_points(std::string_view s) noexcept {
     std::size_t n = 0;
     for (const char c : s) n += is_continuation(static_cast<unsigned char>(c)) ? 0u : 1u;

@@ -22,6 +22,9 @@ char32_t decode_utf8(std::string_view s, std::size_t& pos) noexcept;
 
 bool is_valid_utf8(std::string_view s) noexcept;
 
+// Bytes to UTF-8 under these rules: a copy if valid, else false.
+bool decode_strict_utf8(std::string_view bytes, std::string& utf8);
+
 // Number of code points in valid UTF-8.
 std::size_t count_code_points(std::string_view s) noexcept;
 

@@ -12,15 +12,9 @@
 
 namespace {
 
-bool strict_utf8(std::string_view bytes, std::string& utf8) {
-    if (!text::is_valid_utf8(bytes)) return false;
-    utf8.assign(bytes);
-    return true;
-}
-
 // A scanner fed with `log` in blocks of `block` bytes.
 report::LogScanner scanned(const std::string& log, std::size_t block) {
-    report::LogScanner scanner(strict_utf8);
+    report::LogScanner scanner(text::decode_strict_utf8);
     for (std::size_t i = 0; i < log.size(); i += block) scanner.feed(std::string_view(log).substr(i, block));
     scanner.finish();
     return scanner;
@@ -89,7 +83,7 @@ TEST(LogScanner, BlockBoundariesChangeNothing) {
 }
 
 TEST(LogScanner, CrLfSplitAcrossBlocksIsOneLineEnd) {
-    report::LogScanner scanner(strict_utf8);
+    report::LogScanner scanner(text::decode_strict_utf8);
     scanner.feed("Rendering (Multiple CPU):  11 pts\r");
     scanner.feed("\nRendering (Multiple CPU):  22 pts\n");
     scanner.finish();
@@ -167,7 +161,7 @@ TEST(LogScanner, MarkerStraddlingBlocksOfALongLine) {
     const std::string before(70'000, 'x');
     const std::string log = before + "Rendering (Multiple CPU)  1 pts\n";
     for (std::size_t split = 1; split < report::marker.size(); ++split) {
-        report::LogScanner scanner(strict_utf8);
+        report::LogScanner scanner(text::decode_strict_utf8);
         scanner.feed(std::string_view(log).substr(0, before.size() + split));
         scanner.feed(std::string_view(log).substr(before.size() + split));
         scanner.finish();
