@@ -57,8 +57,8 @@ export function layOut(series, view) {
     const p = { x: px(i), y: py(data[i]) };
     out.line.push(p);
     if (i < from || i > to) continue;
-    const last = out.clipped[out.clipped.length - 1];
-    if (data[i] > y.upper && (last === undefined || p.x - last >= 1)) out.clipped.push(p.x);
+    const previous = out.clipped[out.clipped.length - 1];
+    if (data[i] > y.upper && (previous === undefined || p.x - previous >= 1)) out.clipped.push(p.x);
   }
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
 

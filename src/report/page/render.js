@@ -66,8 +66,8 @@ function series(v) {
   }
   out.push("</svg>");
   if (v.clipped.length) {
-    const marks = v.clipped.map((x) => `M${n(x)} ${n(f.top - 13)}l6 11h-12z`).join("");
-    out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="${marks}"/>`);
+    const tips = v.clipped.map((at) => `M${n(at)} ${n(f.top - 13)}l6 11h-12z`).join("");
+    out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="${tips}"/>`);
   }
   return out.join("");
 }
@@ -113,8 +113,8 @@ export function render(v, { band }) {
     out.push(`<rect class="zoom-band" x="${n(x0)}" y="${n(f.top)}" width="${n(Math.max(2, x1 - x0))}" height="${n(f.bottom - f.top)}" fill="#fff" fill-opacity=".35"/>`);
   }
   out.push(axes(v), legend(v), series(v), marks(v));
-  out.push(`<rect class="selection" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="#1c2b33" fill-opacity=".15" stroke="#1c2b33" stroke-dasharray="4 3" visibility="hidden"/>`);
-  out.push(`<line class="guide" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="#263238" stroke-opacity=".5" visibility="hidden"/>`);
-  out.push(`<circle class="dot" r="7" fill="#fff" stroke="${seriesColour}" stroke-width="3" visibility="hidden"/>`);
+  out.push(`<rect class="selection" pointer-events="none" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="#1c2b33" fill-opacity=".15" stroke="#1c2b33" stroke-dasharray="4 3" visibility="hidden"/>`);
+  out.push(`<line class="guide" pointer-events="none" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="#263238" stroke-opacity=".5" visibility="hidden"/>`);
+  out.push(`<circle class="dot" pointer-events="none" r="7" fill="#fff" stroke="${seriesColour}" stroke-width="3" visibility="hidden"/>`);
   return out.join("");
 }

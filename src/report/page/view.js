@@ -133,11 +133,20 @@ export class View {
     this.show(i);
   }
 
+  // A pointer may be gone by the time its event is handled.
+  capture(e) {
+    try {
+      this.svg.setPointerCapture(e.pointerId);
+    } catch {
+      // nothing to hold on to
+    }
+  }
+
   down(e) {
     const p = this.local(e);
     if (e.pointerType === "touch") {
       this.touches.set(e.pointerId, p);
-      this.svg.setPointerCapture(e.pointerId);
+      this.capture(e);
       if (this.touches.size === 1) this.hover(p, e.target);
       else if (this.touches.size === 2 && this.options.zoomable) {
         const fingers = [...this.touches.values()].sort((a, b) => a.x - b.x);
@@ -148,7 +157,7 @@ export class View {
     }
     if (e.button !== 0 || !this.options.zoomable || !this.inside(p)) return;
     this.drag = { x: p.x };
-    this.svg.setPointerCapture(e.pointerId);
+    this.capture(e);
   }
 
   move(e) {
