@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { fittedAxis, scale } from "../../src/report/page/axes.js";
-import { extremes, pick } from "../../src/report/page/decimate.js";
+import { blockIndex, decimate, extremes, pick } from "../../src/report/page/decimate.js";
 import { formatDifference, formatValue } from "../../src/report/page/format.js";
 import { overlaps } from "../../src/report/page/labels.js";
 import { layOut } from "../../src/report/page/layout.js";
@@ -148,4 +148,19 @@ test("numbers are grouped for reading, in the tooltip too", () => {
     [tipText(2, 3100, 1500, true), "第 3 次得分：3100\n循环次数：2\n与平均值之差：+1600\n超出 2500，图中截于顶边"],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
+});
+
+test("the block index changes no decimation, only its speed", () => {
+  const r = (() => {
+    let seed = 9;
+    return () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  })();
+  const data = Array.from({ length: 30011 }, () => 1400 + Math.floor(r() * 50));
+  data[777] = 1000; // ties and a lone extreme across block edges
+  data[778] = 1000;
+  data[20000] = 2000;
+  const index = blockIndex(data);
+  for (const [from, to, columns] of [[0, 30010, 250], [63, 20001, 97], [5000, 5200, 40], [1, 30009, 1]]) {
+    assert.deepEqual(decimate(data, from, to, columns, index), decimate(data, from, to, columns), `${from}..${to}`);
+  }
 });

@@ -1,9 +1,43 @@
 // Which runs the line is drawn through, and which run the pointer means.
 
+// Each block's first lowest and first highest run, so that a column of
+// many runs costs a look at its blocks rather than at every run.
+export const blockSize = 64;
+export function blockIndex(data) {
+  const blocks = Math.ceil(data.length / blockSize);
+  const lo = new Int32Array(blocks);
+  const hi = new Int32Array(blocks);
+  for (let b = 0; b < blocks; ++b) {
+    const e = extremes(data, b * blockSize, Math.min(data.length, (b + 1) * blockSize) - 1);
+    lo[b] = e.minIndex;
+    hi[b] = e.maxIndex;
+  }
+  return { lo, hi };
+}
+
+// First lowest and highest run in [i, end), through the block index where
+// whole blocks lie inside.
+function columnExtremes(data, i, end, index) {
+  let lo = i;
+  let hi = i;
+  const take = (l, h) => {
+    if (data[l] < data[lo]) lo = l;
+    if (data[h] > data[hi]) hi = h;
+  };
+  let k = i + 1;
+  if (index) {
+    for (; k < end && k % blockSize; ++k) take(k, k);
+    for (; k + blockSize <= end; k += blockSize) take(index.lo[k / blockSize], index.hi[k / blockSize]);
+  }
+  for (; k < end; ++k) take(k, k);
+  return [lo, hi];
+}
+
 // Runs `from` ... `to` (inclusive) to draw, in order: all of them up to two
 // per column, else each column's first, lowest, highest and last run. The
-// program's own SVG decimates the whole series the same way.
-export function decimate(data, from, to, columns) {
+// program's own SVG decimates the whole series the same way. `index`, from
+// blockIndex, only makes it quicker.
+export function decimate(data, from, to, columns, index = null) {
   const nums = to - from + 1;
   const kept = [];
   if (nums <= 0) return kept;
@@ -15,13 +49,7 @@ export function decimate(data, from, to, columns) {
   for (let c = 0; c < columns; ++c) {
     const end = from + Math.floor(((c + 1) * nums) / columns);
     if (i === end) continue;
-    let lo = i;
-    let hi = i;
-    for (let k = i + 1; k < end; ++k) {
-      const v = data[k];
-      if (v < data[lo]) lo = k;
-      if (v > data[hi]) hi = k;
-    }
+    const [lo, hi] = columnExtremes(data, i, end, index);
     const picks = [i, lo, hi, end - 1].sort((a, b) => a - b);
     for (const p of picks) if (kept[kept.length - 1] !== p) kept.push(p);
     i = end;
@@ -29,14 +57,18 @@ export function decimate(data, from, to, columns) {
   return kept;
 }
 
-// Lowest and highest score of runs from ... to, with their first runs.
-export function extremes(data, from, to) {
-  let lo = from;
-  let hi = from;
-  for (let k = from + 1; k <= to; ++k) {
-    const v = data[k];
-    if (v < data[lo]) lo = k;
-    if (v > data[hi]) hi = k;
+// Lowest and highest score of runs from ... to, or of the runs listed in
+// `among` (in order), with their first runs.
+export function extremes(data, from, to, among = null) {
+  const count = among ? among.length : to - from + 1;
+  const run = among ? (k) => among[k] : (k) => from + k;
+  let lo = run(0);
+  let hi = lo;
+  for (let k = 1; k < count; ++k) {
+    const i = run(k);
+    const v = data[i];
+    if (v < data[lo]) lo = i;
+    if (v > data[hi]) hi = i;
   }
   return { min: data[lo], max: data[hi], minIndex: lo, maxIndex: hi };
 }

@@ -24,7 +24,8 @@ const columnWidth = 3.3;
 // The dashed sample before the average's label when it stands above the plot.
 export const spareSample = 28;
 
-// series: {data, nums, mean, all: extremes of the whole series}
+// series: {data, nums, mean, all: extremes of the whole series, index:
+// its blockIndex (optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to}
 export function layOut(series, view) {
   const { data, nums, mean, all } = series;
@@ -35,13 +36,17 @@ export function layOut(series, view) {
   // edges, to be clipped, while the axis fits the runs inside.
   const first = Math.min(Math.ceil(from), nums - 1);
   const last = Math.max(Math.floor(to), first);
-  const seen = nums ? extremes(data, first, last) : null;
+  // Each column keeps its lowest and highest run, so the kept runs hold the
+  // range's extremes too: one pass over the data.
+  const width0 = frameOf(width, height, 44).right - 44;
+  const kept = nums ? decimate(data, first, last, Math.max(1, Math.floor(width0 / columnWidth)), series.index) : [];
+  const seen = nums ? extremes(data, 0, -1, kept) : null;
   let y;
   if (mode === "bound") y = boundAxis(nums ? all.min : undefined);
   else if (nums) y = fittedAxis(Math.min(seen.min, mean), Math.max(seen.max, mean));
   else y = fittedAxis(0, 1);
   const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatValue(t), fonts.tick)));
-  const frame = { width, height, left: Math.max(44, Math.ceil(tickWidth) + 18), top: 52, right: width - 18, bottom: height - 46 };
+  const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
   const plotWidth = frame.right - frame.left;
   const x = runAxis(nums, from, to, Math.max(2, Math.min(10, Math.floor(plotWidth / 90))));
   const px = scale(x, frame.left, frame.right);
@@ -52,7 +57,11 @@ export function layOut(series, view) {
   out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame)];
   if (!nums) return out;
 
-  out.runs = decimate(data, Math.max(0, Math.floor(from)), Math.min(nums - 1, Math.ceil(to)), Math.max(1, Math.floor(plotWidth / columnWidth)));
+  // Where the range ends between runs, the line goes on to the next run
+  // outside, to be clipped at the edge.
+  out.runs = kept;
+  if (first > 0 && first > from) out.runs = [first - 1, ...out.runs];
+  if (last < nums - 1 && last < to) out.runs.push(last + 1);
   for (const i of out.runs) {
     const p = { x: px(i), y: py(data[i]) };
     out.line.push(p);
@@ -88,6 +97,10 @@ export function layOut(series, view) {
   out.marks.forEach((m, k) => (m.box = boxes[k]));
   out.mean.box = boxes[boxes.length - 1];
   return out;
+}
+
+function frameOf(width, height, left) {
+  return { width, height, left, top: 52, right: width - 18, bottom: height - 46 };
 }
 
 // The series' name, and the clipping note when runs are clipped, above the
