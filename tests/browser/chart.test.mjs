@@ -370,6 +370,8 @@ test("a zoom into 10 runs of 20,000 shows those runs' point symbols, and the key
   assert.equal(runOf(await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2, FITTED_TIP)).run, 8003);
   await page.screenshot({ path: path.join(artifacts, "chart-20000-10-runs.png"), fullPage: true });
 
+  // The mouse leaves, so that nothing but the keys moves the tooltip.
+  await page.mouse.move(2, 2);
   await page.locator(FITTED).focus();
   const tip = page.locator(FITTED_TIP);
   const cases = [

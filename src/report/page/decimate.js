@@ -8,9 +8,24 @@ export function blockIndex(data) {
   const lo = new Int32Array(blocks);
   const hi = new Int32Array(blocks);
   for (let b = 0; b < blocks; ++b) {
-    const e = extremes(data, b * blockSize, Math.min(data.length, (b + 1) * blockSize) - 1);
-    lo[b] = e.minIndex;
-    hi[b] = e.maxIndex;
+    const start = b * blockSize;
+    const end = Math.min(data.length, start + blockSize);
+    let l = start;
+    let h = start;
+    let low = data[start];
+    let high = low;
+    for (let k = start + 1; k < end; ++k) {
+      const v = data[k];
+      if (v < low) {
+        low = v;
+        l = k;
+      } else if (v > high) {
+        high = v;
+        h = k;
+      }
+    }
+    lo[b] = l;
+    hi[b] = h;
   }
   return { lo, hi };
 }
@@ -60,17 +75,32 @@ export function decimate(data, from, to, columns, index = null) {
 // Lowest and highest score of runs from ... to, or of the runs listed in
 // `among` (in order), with their first runs.
 export function extremes(data, from, to, among = null) {
-  const count = among ? among.length : to - from + 1;
-  const run = among ? (k) => among[k] : (k) => from + k;
-  let lo = run(0);
-  let hi = lo;
-  for (let k = 1; k < count; ++k) {
-    const i = run(k);
-    const v = data[i];
-    if (v < data[lo]) lo = i;
-    if (v > data[hi]) hi = i;
+  if (among) {
+    let lo = among[0];
+    let hi = lo;
+    for (let k = 1; k < among.length; ++k) {
+      const i = among[k];
+      if (data[i] < data[lo]) lo = i;
+      if (data[i] > data[hi]) hi = i;
+    }
+    return { min: data[lo], max: data[hi], minIndex: lo, maxIndex: hi };
   }
-  return { min: data[lo], max: data[hi], minIndex: lo, maxIndex: hi };
+  let lo = from;
+  let hi = from;
+  let low = data[from];
+  let high = low;
+  for (let i = from + 1; i <= to; ++i) {
+    const v = data[i];
+    if (v < low) {
+      low = v;
+      lo = i;
+    }
+    if (v > high) {
+      high = v;
+      hi = i;
+    }
+  }
+  return { min: low, max: high, minIndex: lo, maxIndex: hi };
 }
 
 // The run drawn nearest to the pointer (x, y), among the runs within

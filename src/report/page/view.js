@@ -33,9 +33,9 @@ export class View {
     const width = Math.max(280, Math.round(this.svg.clientWidth));
     const height = Math.max(200, Math.round(this.svg.clientHeight));
     // The first view's layout stays while only the shaded band moves.
-    const key = `${width} ${height} ${this.range.from} ${this.range.to}`;
-    if (key !== this.key) this.layout = layOut(this.series, { width, height, mode: this.options.mode, ...this.range });
-    this.key = key;
+    const drawn = `${width} ${height} ${this.range.from} ${this.range.to}`;
+    if (drawn !== this.drawn) this.layout = layOut(this.series, { width, height, mode: this.options.mode, ...this.range });
+    this.drawn = drawn;
     this.svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     this.svg.setAttribute("width", width);
     this.svg.setAttribute("height", height);
