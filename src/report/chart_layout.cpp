@@ -209,8 +209,9 @@ public:
             const Point a = points[i];
             const Point b = i + 1 < points.size() ? points[i + 1] : a;
             const double steps = std::ceil(std::max(std::fabs(b.px - a.px), std::fabs(b.py - a.py)) / (cell / 2));
-            for (double k = 0; k <= steps; ++k) {
-                const double t = steps > 0 ? k / steps : 0;
+            const auto count = static_cast<long>(steps);
+            for (long k = 0; k <= count; ++k) {
+                const double t = steps > 0 ? static_cast<double>(k) / steps : 0;
                 mark(a.px + (b.px - a.px) * t, a.py + (b.py - a.py) * t);
             }
         }
@@ -252,8 +253,10 @@ std::vector<Box> candidates(const LabelRequest& label, const Bounds& bounds) {
     std::vector<Box> out;
     const double span = bounds.x1 - bounds.x0;
     const double tries = label.line ? span / stride : std::min(span / stride, farthest);
-    for (double row = 0; row <= (label.line ? 0 : 1); ++row) {
-        for (double k = 0; k <= tries; ++k) {
+    for (int r = 0; r <= (label.line ? 0 : 1); ++r) {
+        const auto row = static_cast<double>(r);
+        for (long n = 0; static_cast<double>(n) <= tries; ++n) {
+            const auto k = static_cast<double>(n);
             std::array<double, 2> shifts{-k * stride, k * stride};
             std::size_t count = 2;
             if (label.line) {

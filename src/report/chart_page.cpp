@@ -200,7 +200,8 @@ std::vector<Box> fixed_boxes(const ChartLayout& c) {
     const double w = 36 + text_width(series_name, 14);
     const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
     const double name_w = text_width(y_name, 15);
-    return {{(Frame::width - total) / 2, 8, total, 24}, {Frame::left - name_w / 2 - 2, Frame::top - 38, name_w + 4, 22}};
+    return {{(Frame::width - total) / 2, 8, total, 24},
+            {Frame::left - name_w / 2 - 2, Frame::top - 38, name_w + 4, 22}};
 }
 
 void Page::marks(const ChartLayout& c) {
@@ -215,13 +216,16 @@ void Page::marks(const ChartLayout& c) {
     // legend, with a piece of dashed line to say what it names.
     const double mean_w = text_width(mean_text, label_size) + 12;
     const std::array<LabelRequest, 3> requests = {
-        LabelRequest{false, c.max->at.px, c.max->at.py, width_of(max_name, c.max->value), box_height, true, std::nullopt},
-        LabelRequest{false, c.min->at.px, c.min->at.py, width_of(min_name, c.min->value), box_height, false, std::nullopt},
+        LabelRequest{false, c.max->at.px, c.max->at.py, width_of(max_name, c.max->value), box_height, true,
+                     std::nullopt},
+        LabelRequest{false, c.min->at.px, c.min->at.py, width_of(min_name, c.min->value), box_height, false,
+                     std::nullopt},
         LabelRequest{true, Frame::right, mean_y, mean_w, 22, true, Box{Frame::right - mean_w - 28, 8, mean_w + 28, 22}},
     };
     const std::vector<Box> taken = fixed_boxes(c);
-    const std::vector<Box> boxes = place_labels(Frame::width, Frame::height, {Frame::left, Frame::top - 26, Frame::right, Frame::bottom},
-                                                c.line, taken, requests);
+    const std::vector<Box> boxes =
+        place_labels(Frame::width, Frame::height, {Frame::left, Frame::top - 26, Frame::right, Frame::bottom}, c.line,
+                     taken, requests);
     const Box& m = boxes[2];
     raw("<g class=\"mark-line\" data-kind=\"average\">\n<line x1=\"").num(Frame::left).raw("\" x2=\"");
     num(Frame::right).raw("\" y1=\"").num(mean_y).raw("\" y2=\"").num(mean_y);
@@ -239,7 +243,8 @@ void Page::marks(const ChartLayout& c) {
 }
 
 void Page::svg(const ChartLayout& c) {
-    raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 2500</span></figcaption>\n");
+    raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 "
+        "2500</span></figcaption>\n");
     raw("<div class=\"plot\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     num(Frame::width).raw(" ").num(Frame::height).raw("\" width=\"").num(Frame::width).raw("\" height=\"");
     num(Frame::height).raw(R"(" role="img" tabindex="0" aria-label=")").text(series_name).raw("\">\n");
@@ -315,9 +320,7 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     raw("]}</script>\n");
 }
 
-void Page::script() {
-    raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n");
-}
+void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }
 
 }  // namespace
 

@@ -77,9 +77,8 @@ TEST(SharedCases, LabelPlacement) {
                               l["h"].number(), l["side"].string() == "above", std::nullopt});
             if (l.has("spare")) labels.back().spare = box(l["spare"]);
         }
-        const auto boxes =
-            report::place_labels(c["width"].number(), c["height"].number(), {b.at(0), b.at(1), b.at(2), b.at(3)},
-                                 points, taken, labels);
+        const auto boxes = report::place_labels(c["width"].number(), c["height"].number(),
+                                                {b.at(0), b.at(1), b.at(2), b.at(3)}, points, taken, labels);
         const auto& expected = c["boxes"].array();
         ASSERT_EQ(boxes.size(), expected.size());
         for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -104,9 +104,8 @@ private:
             return {a};
         }
         if (c == '"') return {text()};
-        for (const auto& [word, v] : {std::pair<std::string_view, Value>{"true", {true}},
-                                      {"false", {false}},
-                                      {"null", {nullptr}}}) {
+        for (const auto& [word, v] :
+             {std::pair<std::string_view, Value>{"true", {true}}, {"false", {false}}, {"null", {nullptr}}}) {
             if (s_.substr(i_, word.size()) == word) {
                 i_ += word.size();
                 return v;
