@@ -270,6 +270,7 @@ test("empty list and scripting off: axes and names still show", async () => {
     assert.equal(await page.locator(`${FIRST} g.mark`).count(), scores.length ? 2 : 0);
     // The fitted view needs the script.
     assert.equal(await page.locator("#r15-fitted-figure").isVisible(), options.javaScriptEnabled !== false);
+    assert.equal(await page.locator("#r15-figure figcaption").isVisible(), options.javaScriptEnabled !== false);
     await closeClean(opened);
   }
 });
