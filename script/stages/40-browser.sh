@@ -1,5 +1,6 @@
 # The chart page in a real browser: Debian's chromium driven by playwright-core
-# (from the npm registry, no browser download). Screenshots go to
+# (from the npm registry, no browser download), after eslint and the
+# script's own tests. Screenshots go to
 # build/browser-artifacts/.
 set -euo pipefail
 if ! command -v chromium >/dev/null; then
@@ -9,7 +10,11 @@ if ! command -v chromium >/dev/null; then
 fi
 root=$PWD
 cmake --build build --target r15loop
+(cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+# The page's script, the JS tests and benchmarks: eslint, then the script's
+# pure functions under node's test runner.
+tests/browser/node_modules/.bin/eslint -c tests/browser/eslint.config.mjs src/report/page tests/page tests/browser bench
+node --test tests/page/
 cd tests/browser
-PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 R15LOOP="$root/build/src/r15loop" R15_ARTIFACTS="$root/build/browser-artifacts" node --test
 echo "40-browser: screenshots in build/browser-artifacts/"

@@ -57,7 +57,12 @@ struct Axis {
     std::vector<double> ticks;  // values, ascending, all within [lower, upper]
 };
 
-// 0 ... nums - 1 (at least 0 ... 1), whole-number ticks.
+// span / count, rounded to 1, 2, 2.5 or 5 times a power of ten, at least 1
+// (scores and runs are whole numbers, so are the ticks).
+double nice_step(double span, double count);
+
+// 0 ... nums - 1 with whole-number ticks; a lone run stands in the middle
+// of -1 ... 1 with only its own tick, an empty list gets 0 ... 1.
 Axis run_axis(std::size_t nums);
 // Upper bound score_bound; the lower bound is a tick below the lowest score
 // (0 when there is none, or when even the lowest is above the bound).
@@ -95,5 +100,36 @@ double to_py(const Axis& y, double score);
 std::vector<std::size_t> decimate(std::span<const double> data, std::size_t columns);
 
 ChartLayout lay_out(std::span<const double> data);
+
+// Label placement, by the same rules as the page's script (both are held to
+// tests/report/chart_cases.json).
+struct Box {
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+};
+bool overlaps(const Box& a, const Box& b);
+
+struct Bounds {
+    double x0, y0, x1, y1;
+};
+
+struct LabelRequest {
+    bool line = false;  // the average line's label, else a mark's
+    double x = 0;       // the mark's point, or the line's height in y
+    double y = 0;
+    double w = 0;
+    double h = 0;
+    bool above = true;  // the side it would rather take
+    // Where a line's label goes when the line leaves no room (outside the plot).
+    std::optional<Box> spare;
+};
+
+// One box per request, placed in order, each clear of `taken`, of the boxes
+// placed before it and of the polyline `points` where any place is; else the
+// place clear of labels that covers the least of the line.
+std::vector<Box> place_labels(double width, double height, const Bounds& bounds, std::span<const Point> points,
+                              std::span<const Box> taken, std::span<const LabelRequest> labels);
 
 }  // namespace report

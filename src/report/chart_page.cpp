@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "report/chart_layout.h"
+#include "report/page_assets.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -21,6 +22,7 @@ constexpr std::string_view min_name = "最小值";
 constexpr std::string_view mean_name = "平均值";
 constexpr std::string_view background = "#9AC0CD";
 constexpr std::string_view series_colour = "#b3261e";
+constexpr std::string_view clip_note = "超出 2500，截于顶边";
 
 std::string chars(double value, std::chars_format format, int precision) {
     std::array<char, 400> buffer{};
@@ -68,25 +70,8 @@ double text_width(std::string_view s, double font_size) {
     return w;
 }
 
-struct Box {
-    double x, y, w, h;
-    bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-};
-
 constexpr double label_size = 13;
 constexpr double box_height = 24;
-constexpr double box_gap = 13;
-
-Box label_box(const Point& at, double w, bool above) {
-    Box b{std::clamp(at.px - w / 2, 4.0, Frame::width - w - 4), 0, w, box_height};
-    const double up = at.py - box_gap - box_height;
-    const double down = at.py + box_gap;
-    if (above)
-        b.y = up >= Frame::top - 26 ? up : down;
-    else
-        b.y = down + box_height <= Frame::bottom ? down : up;
-    return b;
-}
 
 class Page {
 public:
@@ -105,6 +90,7 @@ public:
 
     void head();
     void svg(const ChartLayout& c);
+    void fitted_view();
     void summary(const ChartLayout& c, std::span<const double> data);
     void data(const ChartLayout& c, std::span<const double> scores);
     void script();
@@ -126,27 +112,7 @@ void Page::head() {
     raw("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n");
     raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>R15曲线图</title>\n");
-    raw(R"(<style>
-body{margin:0;padding:24px;background:#eef2f4;color:#1c2b33;
-font-family:"Microsoft YaHei","PingFang SC","Noto Sans CJK SC","Source Han Sans SC","WenQuanYi Micro Hei",sans-serif}
-main{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start}
-figure{position:relative;margin:0;flex:1 1 640px;max-width:960px}
-svg{display:block;width:100%;height:auto;border-radius:6px;box-shadow:0 1px 4px rgba(0,0,0,.25)}
-svg text{font-family:inherit;fill:#1c2b33}
-.tick{font-size:13px}.name{font-size:15px;font-weight:bold}.legend{font-size:14px}
-.mark,.mark-value{font-size:13px;font-weight:bold}.mark text{fill:#fff}
-.tip{position:absolute;pointer-events:none;background:rgba(28,43,51,.92);color:#fff;padding:8px 10px;
-border-radius:4px;font-size:13px;line-height:1.6;white-space:pre;box-shadow:0 2px 6px rgba(0,0,0,.3)}
-aside{flex:0 1 280px;background:#fff;border-radius:6px;padding:16px 20px;box-shadow:0 1px 4px rgba(0,0,0,.15)}
-aside h2{font-size:17px;margin:0 0 12px}
-dl{display:grid;grid-template-columns:auto 1fr;gap:8px 16px;margin:0;font-size:14px}
-dt{color:#4a5a63}dd{margin:0;font-weight:bold;font-variant-numeric:tabular-nums}
-aside p{font-size:12px;color:#4a5a63;margin:14px 0 0;line-height:1.5}
-</style>
-</head>
-<body>
-<main>
-)");
+    raw("<style>\n").raw(page_style()).raw("</style>\n</head>\n<body>\n<main>\n<div class=\"views\">\n");
 }
 
 void Page::label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls) {
@@ -169,15 +135,14 @@ void Page::axes(const ChartLayout& c) {
     for (const double t : c.y.ticks) raw("M").num(Frame::left - 5).raw(" ").num(to_py(c.y, t)).raw("h5");
     for (const double t : c.x.ticks) raw("M").num(to_px(c.x, t)).raw(" ").num(Frame::bottom).raw("v5");
     raw("\"/>\n</g>\n");
-    for (const double t : c.y.ticks) label(Frame::left - 9, to_py(c.y, t) + 4.5, "end", format_value(t), "tick");
-    for (const double t : c.x.ticks) label(to_px(c.x, t), Frame::bottom + 22, "middle", format_value(t), "tick");
+    for (const double t : c.y.ticks) label(Frame::left - 9, to_py(c.y, t) + 4.5, "end", format_number(t), "tick");
+    for (const double t : c.x.ticks) label(to_px(c.x, t), Frame::bottom + 22, "middle", format_number(t), "tick");
     label(Frame::left, Frame::top - 22, "middle", y_name, "name");
     label((Frame::left + Frame::right) / 2, Frame::bottom + 52, "middle", x_name, "name");
 }
 
 void Page::legend(const ChartLayout& c) {
     const double w = 36 + text_width(series_name, 14);
-    const std::string clip_note = "超出 2500，截于顶边";
     const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
     const double x = (Frame::width - total) / 2;
     raw("<g class=\"legend\">\n<path stroke=\"").raw(series_colour).raw(R"(" stroke-width="5" d="M)").num(x);
@@ -215,11 +180,12 @@ void Page::series(const ChartLayout& c) {
 }
 
 void Page::mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill) {
-    const std::string s = std::string(name) + " " + format_value(m.value);
+    const std::string s = std::string(name) + " " + format_number(m.value);
     const bool above = b.y < m.at.py;
     const double tip_y = above ? b.y + b.h : b.y;
     const double point_x = std::clamp(m.at.px, b.x + 6, b.x + b.w - 6);
-    raw(R"(<g class="mark" data-kind=")").raw(name == max_name ? "max" : "min").raw("\" fill=\"").raw(fill);
+    raw(R"(<g class="mark" data-kind=")").raw(name == max_name ? "max" : "min").raw("\" data-index=\"");
+    raw(std::to_string(m.index)).raw("\" fill=\"").raw(fill);
     raw("\">\n<path d=\"M").num(m.at.px).raw(" ").num(m.at.py).raw("L").num(point_x - 5).raw(" ").num(tip_y);
     raw("h10z\"/>\n<rect x=\"").num(b.x).raw("\" y=\"").num(b.y).raw("\" width=\"").num(b.w).raw("\" height=\"");
     num(b.h).raw("\" rx=\"4\"/>\n<circle cx=\"").num(m.at.px).raw("\" cy=\"").num(m.at.py);
@@ -228,49 +194,77 @@ void Page::mark_label(const Mark& m, std::string_view name, const Box& b, std::s
     raw("</g>\n");
 }
 
+// What the labels must leave free above the plot: the legend and the
+// vertical axis's name.
+std::vector<Box> fixed_boxes(const ChartLayout& c) {
+    const double w = 36 + text_width(series_name, 14);
+    const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
+    const double name_w = text_width(y_name, 15);
+    return {{(Frame::width - total) / 2, 8, total, 24},
+            {Frame::left - name_w / 2 - 2, Frame::top - 38, name_w + 4, 22}};
+}
+
 void Page::marks(const ChartLayout& c) {
     if (!c.max || !c.min || !c.mean_py) return;
     const double mean_y = *c.mean_py;
+    const std::string mean_text = std::string(mean_name) + " " + format_number(c.stats.mean, 2);
+    const auto width_of = [](std::string_view name, double v) {
+        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_number(v), label_size) +
+               16;
+    };
+    // Where the series crowds the line, its label goes to the right of the
+    // legend, with a piece of dashed line to say what it names.
+    const double mean_w = text_width(mean_text, label_size) + 12;
+    const std::array<LabelRequest, 3> requests = {
+        LabelRequest{false, c.max->at.px, c.max->at.py, width_of(max_name, c.max->value), box_height, true,
+                     std::nullopt},
+        LabelRequest{false, c.min->at.px, c.min->at.py, width_of(min_name, c.min->value), box_height, false,
+                     std::nullopt},
+        LabelRequest{true, Frame::right, mean_y, mean_w, 22, true, Box{Frame::right - mean_w - 28, 8, mean_w + 28, 22}},
+    };
+    const std::vector<Box> taken = fixed_boxes(c);
+    const std::vector<Box> boxes =
+        place_labels(Frame::width, Frame::height, {Frame::left, Frame::top - 26, Frame::right, Frame::bottom}, c.line,
+                     taken, requests);
+    const Box& m = boxes[2];
     raw("<g class=\"mark-line\" data-kind=\"average\">\n<line x1=\"").num(Frame::left).raw("\" x2=\"");
     num(Frame::right).raw("\" y1=\"").num(mean_y).raw("\" y2=\"").num(mean_y);
     raw("\" stroke=\"#263238\" stroke-width=\"2\" stroke-dasharray=\"10 6\"/>\n");
-    const std::string mean_text = std::string(mean_name) + " " + format_value(c.stats.mean, 2);
-    const double w = text_width(mean_text, label_size) + 12;
-    const double y = mean_y - 26 >= Frame::top ? mean_y - 26 : mean_y + 4;
-    raw("<rect x=\"").num(Frame::right - w - 4).raw("\" y=\"").num(y).raw("\" width=\"").num(w);
-    raw("\" height=\"22\" rx=\"3\" fill=\"#fff\" fill-opacity=\".85\"/>\n");
-    label(Frame::right - 10, y + 15.5, "end", mean_text, "mark-value");
-    raw("</g>\n");
-
-    const auto width_of = [](std::string_view name, double v) {
-        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_value(v), label_size) +
-               16;
-    };
-    const Box hi = label_box(c.max->at, width_of(max_name, c.max->value), true);
-    Box lo = label_box(c.min->at, width_of(min_name, c.min->value), false);
-    if (lo.overlaps(hi)) {
-        // One point carries both marks (or two lie close): stack them.
-        const double below = hi.y + hi.h + 4;
-        lo.y = below + lo.h <= Frame::bottom + 40 ? below : hi.y - lo.h - 4;
+    raw("<rect x=\"").num(m.x).raw("\" y=\"").num(m.y).raw("\" width=\"").num(m.w);
+    raw("\" height=\"").num(m.h).raw("\" rx=\"3\" fill=\"#fff\" fill-opacity=\".85\"/>\n");
+    if (m.y + m.h <= Frame::top) {
+        raw("<path d=\"M").num(m.x + 6).raw(" ").num(m.y + m.h / 2);
+        raw("h20\" stroke=\"#263238\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n");
     }
-    mark_label(*c.max, max_name, hi, series_colour);
-    mark_label(*c.min, min_name, lo, "#1d4e89");
+    label(m.x + m.w - 6, m.y + 15.5, "end", mean_text, "mark-value");
+    raw("</g>\n");
+    mark_label(*c.max, max_name, boxes[0], series_colour);
+    mark_label(*c.min, min_name, boxes[1], "#1d4e89");
 }
 
 void Page::svg(const ChartLayout& c) {
-    raw("<figure id=\"r15-figure\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
+    raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 "
+        "2500</span></figcaption>\n");
+    raw("<div class=\"plot\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     num(Frame::width).raw(" ").num(Frame::height).raw("\" width=\"").num(Frame::width).raw("\" height=\"");
-    num(Frame::height).raw(R"(" role="img" aria-label=")").text(series_name).raw("\">\n");
+    num(Frame::height).raw(R"(" role="img" tabindex="0" aria-label=")").text(series_name).raw("\">\n");
     raw(R"(<rect class="background" width="100%" height="100%" fill=")").raw(background).raw("\"/>\n");
     axes(c);
     legend(c);
     series(c);
     marks(c);
-    raw(R"(<line id="r15-guide" y1=")").num(Frame::top).raw("\" y2=\"").num(Frame::bottom);
-    raw("\" stroke=\"#263238\" stroke-opacity=\".5\" visibility=\"hidden\"/>\n");
-    raw(R"(<circle id="r15-dot" r="7" fill="#fff" stroke=")").raw(series_colour);
-    raw("\" stroke-width=\"3\" visibility=\"hidden\"/>\n</svg>\n");
-    raw("<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</figure>\n");
+    raw("</svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n");
+}
+
+// The second view, drawn by the script: without it the page shows the
+// first view alone.
+void Page::fitted_view() {
+    raw("<figure id=\"r15-fitted-figure\" data-live hidden>\n<figcaption><b>按得分缩放</b>");
+    raw("<span>纵轴随得分范围，不是 2500 上限；拖动或双指缩放，双击复原</span><span id=\"r15-range\"></span>");
+    raw("<button id=\"r15-reset\" type=\"button\" disabled>复原</button></figcaption>\n<div class=\"plot\">\n");
+    raw(R"(<svg id="r15-fitted" xmlns="http://www.w3.org/2000/svg" role="img" tabindex="0" aria-label=")");
+    raw("按得分缩放：").text(series_name).raw("\"></svg>\n");
+    raw("<div id=\"r15-fitted-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n</div>\n");
 }
 
 void Page::row(std::string_view term, const std::string& value) {
@@ -279,21 +273,21 @@ void Page::row(std::string_view term, const std::string& value) {
 
 void Page::summary(const ChartLayout& c, std::span<const double> data) {
     const Stats& s = c.stats;
-    const auto run = [](std::size_t i) { return "（第 " + std::to_string(i + 1) + " 次）"; };
+    const auto run = [](std::size_t i) { return "（第 " + format_number(static_cast<double>(i) + 1) + " 次）"; };
     raw("<aside id=\"r15-summary\">\n<h2>统计摘要</h2>\n<dl>\n");
-    row("运行次数", std::to_string(s.nums));
+    row("运行次数", format_number(static_cast<double>(s.nums)));
     if (s.nums == 0) {
         raw("</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n");
         return;
     }
-    row("平均值", format_value(s.mean, 2));
-    row("最大值", format_value(s.max) + run(s.max_index));
-    row("最小值", format_value(s.min) + run(s.min_index));
-    row("标准差", format_value(s.stddev, 2));
+    row("平均值", format_number(s.mean, 2));
+    row("最大值", format_number(s.max) + run(s.max_index));
+    row("最小值", format_number(s.min) + run(s.min_index));
+    row("标准差", format_number(s.stddev, 2));
     row("变异系数", percent(s.variation, false));
     row("首末变化", percent(s.change, true));
     const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
-    if (over > 0) row("超出 2500", std::to_string(over) + " 次");
+    if (over > 0) row("超出 2500", format_number(static_cast<double>(over)) + " 次");
     raw("</dl>\n<p>“第 n 次”与控制台列表的编号一致，在横轴上位于 n − 1。首末变化是最后一次相对第一次的变化。");
     raw("</p>\n</aside>\n");
 }
@@ -326,62 +320,7 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     raw("]}</script>\n");
 }
 
-void Page::script() {
-    raw(R"(<script>
-(function () {
-  "use strict";
-  var d = JSON.parse(document.getElementById("r15-data").textContent);
-  var p = d.plot, data = d.data, n = d.nums;
-  var svg = document.getElementById("r15-chart"), tip = document.getElementById("r15-tip");
-  var guide = document.getElementById("r15-guide"), dot = document.getElementById("r15-dot");
-  function fmt(v, digits) {
-    if (Math.abs(v) >= 1e15) return v.toExponential(3).replace(/\.?0+e/, "e");
-    var s = v.toFixed(digits || 0);
-    if (s.indexOf(".") >= 0) s = s.replace(/0+$/, "").replace(/\.$/, "");
-    return s === "-0" ? "0" : s;
-  }
-  function difference(v, m) {
-    var e = v - m;
-    if (isFinite(e)) return (e > 0 ? "+" : "") + fmt(e, 2);
-    var parts = (v / 2 - m / 2).toExponential(12).split("e"), k = parseFloat(parts[0]) * 2, x = +parts[1];
-    if (Math.abs(k) >= 10) { k /= 10; x += 1; }
-    return (k > 0 ? "+" : "") + k.toFixed(3).replace(/\.?0+$/, "") + "e+" + x;
-  }
-  function px(i) { return p.left + (i - p.xLower) / (p.xUpper - p.xLower) * (p.right - p.left); }
-  function py(v) {
-    v = Math.min(Math.max(v, p.yLower), p.yUpper);
-    return p.bottom - (v - p.yLower) / (p.yUpper - p.yLower) * (p.bottom - p.top);
-  }
-  function hide() {
-    tip.hidden = true;
-    guide.setAttribute("visibility", "hidden");
-    dot.setAttribute("visibility", "hidden");
-  }
-  function show(e) {
-    var r = svg.getBoundingClientRect(), f = r.width / p.width;
-    var sx = (e.clientX - r.left) / f, sy = (e.clientY - r.top) / f;
-    if (!n || sx < p.left - 12 || sx > p.right + 12 || sy < p.top - 20 || sy > p.bottom + 8) return hide();
-    var i = Math.round(p.xLower + (sx - p.left) / (p.right - p.left) * (p.xUpper - p.xLower));
-    i = Math.max(0, Math.min(n - 1, i));
-    var v = data[i], x = px(i), y = py(v);
-    tip.textContent = "第 " + (i + 1) + " 次得分：" + fmt(v) + "\n循环次数：" + i +
-      "\n与平均值之差：" + difference(v, d.mean) + (v > p.yUpper ? "\n超出 2500，图中截于顶边" : "");
-    tip.hidden = false;
-    guide.setAttribute("x1", x); guide.setAttribute("x2", x); guide.setAttribute("visibility", "visible");
-    dot.setAttribute("cx", x); dot.setAttribute("cy", y); dot.setAttribute("visibility", "visible");
-    var left = x * f + 16, top = y * f - tip.offsetHeight / 2;
-    if (left + tip.offsetWidth > r.width) left = x * f - 16 - tip.offsetWidth;
-    tip.style.left = left + "px";
-    tip.style.top = Math.max(0, Math.min(r.height - tip.offsetHeight, top)) + "px";
-  }
-  svg.addEventListener("mousemove", show);
-  svg.addEventListener("mouseleave", hide);
-})();
-</script>
-</body>
-</html>
-)");
-}
+void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }
 
 }  // namespace
 
@@ -450,11 +389,23 @@ std::string format_value(double value, int decimals) {
     return s;
 }
 
+std::string group_digits(std::string s) {
+    const std::size_t from = s.starts_with('-') ? 1 : 0;
+    std::size_t end = from;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+    if (end - from < 5) return s;
+    for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, ",");
+    return s;
+}
+
+std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
+
 std::string chart_page(std::span<const double> data) {
     const ChartLayout layout = lay_out(data);
     Page page(data.size());
     page.head();
     page.svg(layout);
+    page.fitted_view();
     page.summary(layout, data);
     page.raw("</main>\n");
     page.data(layout, data);

@@ -1,6 +1,7 @@
 // Builds the chart page: one self-contained HTML5 document in UTF-8 with
-// the chart as inline SVG, the scores and settings as JSON, a summary and a
-// small script for the tooltip. Nothing in it is fetched from anywhere.
+// the chart as inline SVG, the scores and settings as JSON, a summary and
+// the script (src/report/page/) that draws the fitted second view and makes
+// both interactive. Nothing in it is fetched from anywhere.
 #pragma once
 
 #include <span>
@@ -19,5 +20,9 @@ void append_json_string(std::string& out, std::string_view text);
 // Numbers as the page shows them: whole numbers in full up to 1e15, else
 // four significant digits with an exponent; `decimals` at most after the point.
 std::string format_value(double value, int decimals = 0);
+// As shown to the reader: digits grouped in threes with commas from five
+// digits up (a four-digit score reads best as it is); never for page data.
+std::string group_digits(std::string s);
+std::string format_number(double value, int decimals = 0);
 
 }  // namespace report

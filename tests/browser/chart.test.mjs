@@ -122,31 +122,37 @@ async function open(file, options = {}) {
   return { page, context, outside, errors };
 }
 
-async function tooltipAt(page, x, y) {
+async function tooltipAt(page, x, y, tip = "#r15-tip") {
   await page.mouse.move(x, y);
-  const tip = page.locator("#r15-tip");
-  await tip.waitFor({ state: "visible" });
-  return tip.textContent();
+  const box = page.locator(tip);
+  await box.waitFor({ state: "visible" });
+  return box.textContent();
 }
 
-async function checkChart(page, scores) {
-  const d = await page.locator("path.series").getAttribute("d");
+const FIRST = "#r15-chart";
+const FITTED = "#r15-fitted";
+const FITTED_TIP = "#r15-fitted-tip";
+
+async function checkChart(page, scores, view = FIRST) {
+  const d = await page.locator(`${view} path.series`).getAttribute("d");
   assert.match(d, /^M\d/);
   const max = Math.max(...scores);
   const min = Math.min(...scores);
-  assert.equal((await page.locator('g.mark[data-kind="max"]').textContent()).trim(), `最大值 ${max}`);
-  assert.equal((await page.locator('g.mark[data-kind="min"]').textContent()).trim(), `最小值 ${min}`);
-  const average = await page.locator('g.mark-line[data-kind="average"]').textContent();
-  assert.match(average.trim(), /^平均值 -?\d+(\.\d+)?(e[+-]\d+)?$/);
+  const grouped = (v) => (Math.abs(v) >= 1e4 && Math.abs(v) < 1e15 ? v.toLocaleString("en-US") : String(v));
+  assert.equal((await page.locator(`${view} g.mark[data-kind="max"]`).textContent()).trim(), `最大值 ${grouped(max)}`);
+  assert.equal((await page.locator(`${view} g.mark[data-kind="min"]`).textContent()).trim(), `最小值 ${grouped(min)}`);
+  const average = await page.locator(`${view} g.mark-line[data-kind="average"]`).textContent();
+  assert.match(average.trim(), /^平均值 -?[\d,]+(\.\d+)?(e[+-]\d+)?$/);
   for (const name of ["循环次数", "得分", "R15循环跑分成绩"]) {
-    assert.equal(await page.locator("svg text", { hasText: name }).count(), 1, name);
+    assert.equal(await page.locator(`${view} text`, { hasText: name }).count(), 1, name);
   }
 }
 
-// The page of `scores`, opened and checked for what every chart must show.
-async function openChart(scores, fraction) {
-  const opened = await open(makePage(scores, fraction));
-  await checkChart(opened.page, scores);
+// The page of `scores`, opened and checked for what both views must show.
+async function openChart(scores, fraction, options) {
+  const opened = await open(makePage(scores, fraction), options);
+  await checkChart(opened.page, scores, FIRST);
+  await checkChart(opened.page, scores, FITTED);
   return opened;
 }
 
@@ -157,22 +163,54 @@ async function closeClean({ context, outside, errors }) {
   await context.close();
 }
 
+// Where run i and a score stand in a view, in page coordinates.
+async function at(page, view, i) {
+  return page.evaluate(
+    ([index, k]) => {
+      const v = window.r15.views[index];
+      const r = v.svg.getBoundingClientRect();
+      return { x: r.left + v.layout.px(k), y: r.top + v.layout.py(v.series.data[k]) };
+    },
+    [view === FIRST ? 0 : 1, i],
+  );
+}
+
+function runOf(text) {
+  const [, run, score] = text.match(/^第 ([\d,]+) 次得分：(-?[\d,]+)\n/);
+  return { run: Number(run.replaceAll(",", "")) - 1, score: Number(score.replaceAll(",", "")) };
+}
+
+async function dragAcross(page, view, from, to) {
+  const a = await at(page, view, from);
+  const b = await at(page, view, to);
+  const r = await page.locator(view).boundingBox();
+  const y = r.y + r.height / 2;
+  await page.mouse.move(a.x, y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, y, { steps: 3 });
+  await page.mouse.move(b.x, y, { steps: 3 });
+  await page.mouse.up();
+}
+
+async function range(page) {
+  return page.evaluate(() => window.r15.views[1].range);
+}
+
 test("a 20-run page: marks, tooltip on a point, offline, no errors", async () => {
   const scores = warmingSeries(20, 7);
   const opened = await openChart(scores);
   const { page } = opened;
-  assert.equal(await page.locator("g.symbols circle").count(), 20);
+  assert.equal(await page.locator(`${FIRST} g.symbols circle`).count(), 20);
   await page.screenshot({ path: path.join(artifacts, "chart-20.png"), fullPage: true });
 
   for (const i of [0, 7, 19]) {
-    const box = await page.locator("g.symbols circle").nth(i).boundingBox();
+    const box = await page.locator(`${FIRST} g.symbols circle`).nth(i).boundingBox();
     const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
     assert.match(text, new RegExp(`^第 ${i + 1} 次得分：${scores[i]}\\n循环次数：${i}\\n与平均值之差：[+-]?\\d`));
   }
   await page.screenshot({ path: path.join(artifacts, "chart-20-tooltip.png"), fullPage: true });
   await page.mouse.move(2, 2);
   await page.locator("#r15-tip").waitFor({ state: "hidden" });
-
   await closeClean(opened);
 });
 
@@ -182,25 +220,28 @@ test("a 5,000-run page stays drawn and every hovered run is the right one", asyn
   const { page } = opened;
   assert.equal(await page.locator("g.symbols").count(), 0);
   await page.screenshot({ path: path.join(artifacts, "chart-5000.png"), fullPage: true });
-
-  const plot = await page.locator("#r15-chart").boundingBox();
+  const plot = await page.locator(FIRST).boundingBox();
   for (const fraction of [0.15, 0.5, 0.85]) {
-    const text = await tooltipAt(page, plot.x + plot.width * fraction, plot.y + plot.height / 2);
-    const [, run, score] = text.match(/^第 (\d+) 次得分：(-?\d+)\n/);
-    assert.equal(Number(score), scores[Number(run) - 1], text);
+    const { run, score } = runOf(await tooltipAt(page, plot.x + plot.width * fraction, plot.y + plot.height / 2));
+    assert.equal(score, scores[run]);
   }
   await closeClean(opened);
 });
 
-test("scores above 2500 are clipped at the top edge, with their true value kept", async () => {
+test("scores above 2500 are clipped at the top edge of the first view, drawn true in the fitted one", async () => {
   const scores = [1480, 1490, 3100, 1475, 2700, 1470];
   const opened = await openChart(scores);
   const { page } = opened;
-  const top = await page.evaluate(() => JSON.parse(document.getElementById("r15-data").textContent).plot.top);
-  const cy = await page.locator("g.symbols circle").nth(2).getAttribute("cy");
-  assert.equal(Number(cy), top);
-  assert.match(await page.locator("path.clip-mark").last().getAttribute("d"), /^M[\d.]+ [\d.]+l.*z.*M.*z$/);
-  const box = await page.locator("g.symbols circle").nth(2).boundingBox();
+  const cys = async (view) =>
+    Promise.all((await page.locator(`${view} g.symbols circle`).all()).map(async (c) => Number(await c.getAttribute("cy"))));
+  const first = await cys(FIRST);
+  assert.equal(first[2], first[4]);
+  assert.ok(first.every((y, i) => i === 2 || i === 4 || y > first[2]));
+  assert.equal(await page.locator(`${FIRST} path.clip-mark`).count(), 2); // the legend's and the marks
+  const fitted = await cys(FITTED);
+  assert.ok(fitted[2] < fitted[4] && fitted[4] < fitted[0]);
+  assert.equal(await page.locator(`${FITTED} path.clip-mark`).count(), 0);
+  const box = await page.locator(`${FIRST} g.symbols circle`).nth(2).boundingBox();
   assert.match(await tooltipAt(page, box.x + 4, box.y + 12), /^第 3 次得分：3100\n/);
   await page.screenshot({ path: path.join(artifacts, "chart-clipped.png"), fullPage: true });
   await closeClean(opened);
@@ -208,10 +249,10 @@ test("scores above 2500 are clipped at the top edge, with their true value kept"
 
 test("huge scores lay out and the tooltip's difference does not overflow", async () => {
   const scores = [-1.7e308, -1.7e308, 1.7e308];
-  const opened = await openChart(scores, "");
+  const opened = await open(makePage(scores, ""));
   const { page } = opened;
-  assert.doesNotMatch(await page.locator("#r15-chart").innerHTML(), /NaN|Infinity/);
-  const box = await page.locator("g.symbols circle").nth(2).boundingBox();
+  assert.doesNotMatch(await page.locator("main").innerHTML(), /NaN|Infinity/);
+  const box = await page.locator(`${FIRST} g.symbols circle`).nth(2).boundingBox();
   const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
   assert.match(text, /^第 3 次得分：1\.7e\+308\n循环次数：2\n与平均值之差：\+2\.267e\+308\n超出 2500/);
   await closeClean(opened);
@@ -224,9 +265,209 @@ test("empty list and scripting off: axes and names still show", async () => {
   ]) {
     const opened = await open(makePage(scores), options);
     const { page } = opened;
-    assert.ok(await page.locator("svg text", { hasText: "循环次数" }).isVisible());
-    assert.equal(await page.locator("path.series").count(), scores.length ? 1 : 0);
-    assert.equal(await page.locator("g.mark").count(), scores.length ? 2 : 0);
+    assert.ok(await page.locator(`${FIRST} text`, { hasText: "循环次数" }).isVisible());
+    assert.equal(await page.locator(`${FIRST} path.series`).count(), scores.length ? 1 : 0);
+    assert.equal(await page.locator(`${FIRST} g.mark`).count(), scores.length ? 2 : 0);
+    // The fitted view needs the script.
+    assert.equal(await page.locator("#r15-fitted-figure").isVisible(), options.javaScriptEnabled !== false);
+    assert.equal(await page.locator("#r15-figure figcaption").isVisible(), options.javaScriptEnabled !== false);
     await closeClean(opened);
+  }
+});
+
+// 60 runs around 3300: every run sits on the first view's top edge, and
+// the fitted view spreads them over most of its height.
+test("60 scores around 3300 read in the fitted view, at 1280 and 390 px", async () => {
+  const r = random(5);
+  const scores = Array.from({ length: 60 }, () => 3260 + Math.trunc(r() * 80));
+  for (const [width, height] of [
+    [1280, 800],
+    [390, 844],
+  ]) {
+    const opened = await openChart(scores, ".5", { viewport: { width, height } });
+    const { page } = opened;
+    const span = await page.evaluate(() => {
+      const v = window.r15.views[1].layout;
+      const ys = v.line.map((p) => p.y);
+      return (Math.max(...ys) - Math.min(...ys)) / (v.frame.bottom - v.frame.top);
+    });
+    assert.ok(span >= 0.5, `the series fills ${span} of the plot`);
+    // Both views are on the first screen.
+    for (const view of [FIRST, FITTED]) {
+      const box = await page.locator(view).boundingBox();
+      assert.ok(box.y + box.height <= height, `${view} ends at ${box.y + box.height}`);
+      assert.ok(box.x >= 0 && box.x + box.width <= width);
+    }
+    await page.screenshot({ path: path.join(artifacts, `chart-60-3300-${width}.png`), fullPage: true });
+    await closeClean(opened);
+  }
+});
+
+test("at 390 px the smallest text is at least 11 CSS px", async () => {
+  const opened = await openChart(warmingSeries(500, 3), ".1", { viewport: { width: 390, height: 844 } });
+  const { page } = opened;
+  const i = 250;
+  const p = await at(page, FITTED, i);
+  await tooltipAt(page, p.x, p.y, FITTED_TIP);
+  const smallest = await page.evaluate(() => {
+    let least = Infinity;
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      const el = n.parentElement;
+      if (!n.textContent.trim() || el.closest("script, [hidden]")) continue;
+      let size = parseFloat(getComputedStyle(el).fontSize);
+      const svg = el.closest("svg");
+      if (svg) size *= svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+      least = Math.min(least, size);
+    }
+    return least;
+  });
+  assert.ok(smallest >= 11, `smallest text ${smallest} px`);
+  await closeClean(opened);
+});
+
+test("a planted dip in 20,000 runs shows in the tooltip at its x, before and after a zoom", async () => {
+  const scores = warmingSeries(20000, 13);
+  const dip = 13377;
+  scores[dip] = 1111;
+  const opened = await openChart(scores);
+  const { page } = opened;
+  await page.screenshot({ path: path.join(artifacts, "chart-20000.png"), fullPage: true });
+  for (const [view, tip] of [
+    [FIRST, "#r15-tip"],
+    [FITTED, FITTED_TIP],
+  ]) {
+    const p = await at(page, view, dip);
+    assert.deepEqual(runOf(await tooltipAt(page, p.x, p.y + 2, tip)), { run: dip, score: 1111 }, view);
+    // The lowest-score mark hovers to the same run.
+    const mark = await page.locator(`${view} g.mark[data-kind="min"] rect`).boundingBox();
+    assert.equal(runOf(await tooltipAt(page, mark.x + mark.width / 2, mark.y + mark.height / 2, tip)).run, dip);
+  }
+  await dragAcross(page, FITTED, dip - 400, dip + 400);
+  const zoomed = await range(page);
+  assert.ok(zoomed.from <= dip - 390 && zoomed.from >= dip - 410 && zoomed.to >= dip + 390 && zoomed.to <= dip + 410);
+  assert.equal(await page.locator("#r15-reset").isEnabled(), true);
+  assert.match(await page.locator("#r15-range").textContent(), /^第 12,9\d\d–13,7\d\d 次，共 20,000 次$/);
+  const ticks = (await page.locator(`${FITTED} text.tick`).allTextContents()).map((t) => Number(t.replaceAll(",", "")));
+  assert.ok(ticks.filter((t) => t >= zoomed.from && t <= zoomed.to).length >= 3, `ticks ${ticks}`);
+  const p = await at(page, FITTED, dip);
+  assert.deepEqual(runOf(await tooltipAt(page, p.x, p.y + 2, FITTED_TIP)), { run: dip, score: 1111 });
+  await page.screenshot({ path: path.join(artifacts, "chart-20000-zoomed.png"), fullPage: true });
+  await page.mouse.dblclick(p.x, p.y - 40);
+  assert.deepEqual(await range(page), { from: 0, to: 19999 });
+  await closeClean(opened);
+});
+
+test("a zoom into 10 runs of 20,000 shows those runs' point symbols, and the keyboard walks them", async () => {
+  const scores = warmingSeries(20000, 17);
+  const opened = await openChart(scores);
+  const { page } = opened;
+  // Nine runs are less than a pixel wide at first: zoom in twice.
+  await dragAcross(page, FITTED, 7900, 8100);
+  await dragAcross(page, FITTED, 8000, 8009);
+  assert.deepEqual(await range(page), { from: 8000, to: 8009 });
+  assert.equal(await page.locator(`${FITTED} g.symbols circle`).count(), 10);
+  const box = await page.locator(`${FITTED} g.symbols circle`).nth(3).boundingBox();
+  assert.equal(runOf(await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2, FITTED_TIP)).run, 8003);
+  await page.screenshot({ path: path.join(artifacts, "chart-20000-10-runs.png"), fullPage: true });
+
+  // The mouse leaves, so that nothing but the keys moves the tooltip.
+  await page.mouse.move(2, 2);
+  await page.locator(FITTED).focus();
+  const tip = page.locator(FITTED_TIP);
+  const cases = [
+    ["ArrowRight", 8004],
+    ["ArrowLeft", 8003],
+    ["End", 19999],
+    ["Home", 0],
+    ["ArrowRight", 1],
+  ];
+  for (const [key, run] of cases) {
+    await page.keyboard.press(key);
+    assert.equal(runOf(await tip.textContent()).run, run, key);
+    const r = await range(page);
+    assert.ok(r.from <= run && run <= r.to && r.to - r.from === 9, `${key}: ${JSON.stringify(r)}`);
+  }
+  await page.locator("#r15-reset").click();
+  assert.deepEqual(await range(page), { from: 0, to: 19999 });
+  await closeClean(opened);
+});
+
+// Touch, as a phone sends it: pointer events of type "touch".
+test("touch: one finger moves the tooltip, two fingers pinch", async () => {
+  const scores = warmingSeries(2000, 19);
+  const opened = await openChart(scores, ".3", { viewport: { width: 390, height: 844 }, hasTouch: true });
+  const { page } = opened;
+  // Positions are taken from the view as it first stood, as fingers would.
+  const start = await page.evaluate(() => {
+    const v = window.r15.views[1];
+    const r = v.svg.getBoundingClientRect();
+    return { left: r.left, top: r.top + (v.layout.frame.top + v.layout.frame.bottom) / 2, px: [500, 600, 800, 900, 1200, 1400].map((k) => v.layout.px(k)) };
+  });
+  const xOf = (run) => start.left + start.px[[500, 600, 800, 900, 1200, 1400].indexOf(run)];
+  const touch = (type, id, run) =>
+    page.evaluate(
+      ([t, pointerId, x, y]) => {
+        const svg = window.r15.views[1].svg;
+        svg.dispatchEvent(
+          new PointerEvent(t, { pointerId, pointerType: "touch", clientX: x, clientY: y, bubbles: true, isPrimary: pointerId === 1 }),
+        );
+      },
+      [type, id, xOf(run), start.top],
+    );
+  const tip = page.locator(FITTED_TIP);
+  await touch("pointerdown", 1, 500);
+  const before = runOf(await tip.textContent()).run;
+  await touch("pointermove", 1, 900);
+  const after = runOf(await tip.textContent()).run;
+  // Within the pointer's reach of four pixels, some 25 runs at this width.
+  assert.ok(Math.abs(before - 500) <= 25 && Math.abs(after - 900) <= 25, `${before} then ${after}`);
+  await touch("pointerup", 1, 900);
+
+  // Fingers on runs 800 and 1200 spread to where 600 and 1400 stood.
+  await touch("pointerdown", 1, 800);
+  await touch("pointerdown", 2, 1200);
+  await touch("pointermove", 1, 600);
+  await touch("pointermove", 2, 1400);
+  const pinched = await range(page);
+  assert.ok(Math.abs(pinched.to - pinched.from - 1999 / 2) < 2, JSON.stringify(pinched));
+  assert.ok(Math.abs((pinched.from + pinched.to) / 2 - 1000) < 2, JSON.stringify(pinched));
+  await touch("pointerup", 1, 600);
+  await touch("pointerup", 2, 1400);
+  await closeClean(opened);
+});
+
+// Label boxes of both views clear of each other and of the drawn points.
+test("1, 2 and 60-run series: labels cover neither each other nor the line's points", async () => {
+  const r = random(23);
+  for (const scores of [[1450], [1500, 1480], Array.from({ length: 60 }, () => 1460 + Math.trunc(r() * 40))]) {
+    for (const width of [1280, 390]) {
+      const opened = await openChart(scores, ".5", { viewport: { width, height: 800 } });
+      const { page } = opened;
+      for (const view of [FIRST, FITTED]) {
+        const labels = [];
+        for (const rect of await page.locator(`${view} g.mark rect, ${view} g.mark-line rect`).all()) labels.push(await rect.boundingBox());
+        assert.equal(labels.length, 3);
+        const points = [];
+        for (const c of await page.locator(`${view} g.symbols circle`).all()) points.push(await c.boundingBox());
+        const what = `${scores.length} runs, ${width} px, ${view}`;
+        assert.equal(points.length, width === 390 && scores.length === 60 ? 0 : scores.length, what);
+        if (!points.length) {
+          // Too close together for symbols: the line's vertices instead.
+          const line = await page.evaluate((index) => window.r15.views[index].layout.line, view === FIRST ? 0 : 1);
+          const svg = await page.locator(view).boundingBox();
+          for (const p of line) points.push({ x: svg.x + p.x - 2.5, y: svg.y + p.y - 2.5, width: 5, height: 5 });
+        }
+        const hit = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        for (const [k, a] of labels.entries()) {
+          for (const b of labels.slice(k + 1)) assert.ok(!hit(a, b), `${what}: labels overlap`);
+          for (const p of points) assert.ok(!hit(a, p), `${what}: a label covers a point`);
+        }
+        if (scores.length === 1) {
+          assert.deepEqual(await page.locator(`${view} text.tick`).evaluateAll((ts) => ts.filter((t) => t.getAttribute("text-anchor") === "middle").map((t) => t.textContent)), ["0"]);
+        }
+      }
+      await closeClean(opened);
+    }
   }
 });

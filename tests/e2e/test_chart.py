@@ -54,8 +54,9 @@ class ChartStage(Case):
                 self.assertEqual(data["nums"], len(scores))
                 self.assertEqual(data["line"]["yAxis"]["max"], "2500")
                 self.assertEqual(data["line"]["backgroundColor"], "#9AC0CD")
-                self.assertEqual('class="series"' in text, bool(scores))
-                self.assertEqual(text.count('class="mark"'), 2 if scores else 0)
+                svg = text[text.index('<svg id="r15-chart"'):text.index("</svg>")]
+                self.assertEqual('class="series"' in svg, bool(scores))
+                self.assertEqual(svg.count('class="mark"'), 2 if scores else 0)
 
     @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_opener_failure_ends_with_status_1_and_keeps_the_page(self):

@@ -14,30 +14,6 @@ using Scores = std::vector<double>;
 
 constexpr double largest = std::numeric_limits<double>::max();
 
-TEST(ScoreAxis, EndsAtTheBoundWithNiceTicksBelowTheLowestScore) {
-    struct Case {
-        const char* what;
-        Scores data;
-        double lower;
-        std::vector<double> ticks;
-    };
-    const std::vector<Case> cases = {
-        {"empty", {}, 0, {0, 500, 1000, 1500, 2000, 2500}},
-        {"typical", {1512, 1490, 1466}, 1250, {1250, 1500, 1750, 2000, 2250, 2500}},
-        {"just below the bound", {2499}, 2498, {2498, 2499, 2500}},
-        {"all above the bound", {3000, 4000}, 0, {0, 500, 1000, 1500, 2000, 2500}},
-        {"negative", {-300, 100}, -1000, {-1000, 0, 1000, 2000, 2500}},
-        {"zero stays the floor", {0, 1800}, 0, {0, 500, 1000, 1500, 2000, 2500}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const report::Axis a = report::score_axis(c.data);
-        EXPECT_EQ(a.lower, c.lower);
-        EXPECT_EQ(a.upper, 2500);
-        EXPECT_EQ(a.ticks, c.ticks);
-    }
-}
-
 TEST(ScoreAxis, HugeAndNegativeScoresGiveFiniteAscendingTicks) {
     const std::vector<Scores> cases = {
         {-largest, 1500}, {-1e308, largest}, {-largest}, {-1e200, -1e199}, {largest, 1e308}};
@@ -50,26 +26,6 @@ TEST(ScoreAxis, HugeAndNegativeScoresGiveFiniteAscendingTicks) {
         EXPECT_GE(a.ticks.front(), a.lower);
         EXPECT_EQ(a.ticks.back(), 2500);
         for (std::size_t i = 1; i < a.ticks.size(); ++i) EXPECT_LT(a.ticks[i - 1], a.ticks[i]);
-    }
-}
-
-TEST(RunAxis, SpansTheAbscissaeWithWholeTicks) {
-    struct Case {
-        std::size_t nums;
-        double upper;
-        std::vector<double> ticks;
-    };
-    const std::vector<Case> cases = {
-        {0, 1, {0, 1}},
-        {1, 1, {0, 1}},
-        {20, 19, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}},
-        {5000, 4999, {0, 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4500}},
-    };
-    for (const auto& c : cases) {
-        const report::Axis a = report::run_axis(c.nums);
-        EXPECT_EQ(a.lower, 0) << c.nums;
-        EXPECT_EQ(a.upper, c.upper) << c.nums;
-        EXPECT_EQ(a.ticks, c.ticks) << c.nums;
     }
 }
 

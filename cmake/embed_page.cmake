@@ -1,0 +1,56 @@
+# Run with cmake -P: turns the page's script modules and style sheet into
+# src/report/page_assets.h's two byte arrays (no string literal, whose size
+# MSVC limits). The modules, given in the order they depend on each other,
+# become one classic script: each runs in its own function, its exports
+# gathered into an object, and each import reads from those objects.
+#
+# -DOUT=file.cpp -DSTYLE=page.css -DMODULES=a.js;b.js;...
+cmake_minimum_required(VERSION 3.25)
+
+set(script "(function () {\n\"use strict\";\nconst modules = {};\n")
+foreach(module IN LISTS MODULES)
+  get_filename_component(name "${module}" NAME_WE)
+  file(READ "${module}" body)
+  set(body "\n${body}")
+  string(REGEX MATCHALL "\nexport (async function|function|const|let|class) [A-Za-z_0-9]+" exported "${body}")
+  set(names "")
+  foreach(line IN LISTS exported)
+    string(REGEX REPLACE ".* " "" line "${line}")
+    list(APPEND names "${line}")
+  endforeach()
+  list(JOIN names ", " names)
+  string(REGEX REPLACE "\nimport (\\{[^}]*\\}) from \"\\./([a-z_]+)\\.js\";" "\nconst \\1 = modules.\\2;" body "${body}")
+  string(REGEX REPLACE "\nexport " "\n" body "${body}")
+  if(body MATCHES "\nimport ")
+    message(FATAL_ERROR "${module}: only named imports of sibling modules can be embedded")
+  endif()
+  string(APPEND script "modules.${name} = (function () {${body}return { ${names} };\n})();\n")
+endforeach()
+string(APPEND script "})();\n")
+file(READ "${STYLE}" style)
+
+foreach(part script style)
+  string(TOLOWER "${${part}}" lower)
+  if(lower MATCHES "</(script|style)")
+    message(FATAL_ERROR "the page's ${part} must not hold a closing tag")
+  endif()
+endforeach()
+
+set(cpp "// Generated from src/report/page/ by cmake/embed_page.cmake; do not edit.\n")
+string(APPEND cpp "#include \"report/page_assets.h\"\n\nnamespace report {\nnamespace {\n")
+foreach(part script style)
+  file(WRITE "${OUT}.${part}.tmp" "${${part}}")
+  file(READ "${OUT}.${part}.tmp" hex HEX)
+  file(REMOVE "${OUT}.${part}.tmp")
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(REGEX REPLACE "(('\\\\x[0-9a-f][0-9a-f]',){16})" "\\1\n" bytes "${bytes}")
+  string(APPEND cpp "constexpr char ${part}_bytes[${size}] = {\n${bytes}\n};\n")
+endforeach()
+string(APPEND cpp "}  // namespace\n\n")
+string(APPEND cpp "std::string_view page_script() { return {script_bytes, sizeof script_bytes}; }\n")
+string(APPEND cpp "std::string_view page_style() { return {style_bytes, sizeof style_bytes}; }\n\n}  // namespace report\n")
+file(WRITE "${OUT}.tmp" "${cpp}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

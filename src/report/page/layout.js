@@ -1,0 +1,119 @@
+// A view of the series laid out in CSS pixels: axes, the line through the
+// runs in range, the marks and where their labels go. Pure: no page access.
+import { boundAxis, fittedAxis, runAxis, scale } from "./axes.js";
+import { decimate, extremes } from "./decimate.js";
+import { formatValue, textWidth } from "./format.js";
+import { placeLabels } from "./labels.js";
+
+export const names = {
+  series: "R15循环跑分成绩",
+  x: "循环次数",
+  y: "得分",
+  max: "最大值",
+  min: "最小值",
+  mean: "平均值",
+};
+export const clipNote = "超出 2500，截于顶边";
+
+export const fonts = { tick: 12, name: 13, legend: 12, mark: 12 };
+const labelHeight = 22;
+// Point symbols only while neighbours are at least this far apart.
+export const symbolSpacing = 10;
+// Some three pixels a column keeps the polyline short.
+const columnWidth = 3.3;
+// The dashed sample before the average's label when it stands above the plot.
+export const spareSample = 28;
+
+// series: {data, nums, mean, all: extremes of the whole series, index:
+// its blockIndex (optional)}
+// view: {width, height, mode: "bound" | "fitted", from, to}
+export function layOut(series, view) {
+  const { data, nums, mean, all } = series;
+  const { width, height, mode } = view;
+  const from = mode === "bound" || !nums ? 0 : view.from;
+  const to = mode === "bound" || !nums ? Math.max(nums - 1, 0) : view.to;
+  // The range may end between runs (a pinch): the line reaches past the
+  // edges, to be clipped, while the axis fits the runs inside.
+  const first = Math.min(Math.ceil(from), nums - 1);
+  const last = Math.max(Math.floor(to), first);
+  // Each column keeps its lowest and highest run, so the kept runs hold the
+  // range's extremes too: one pass over the data.
+  const width0 = frameOf(width, height, 44).right - 44;
+  const kept = nums ? decimate(data, first, last, Math.max(1, Math.floor(width0 / columnWidth)), series.index) : [];
+  const seen = nums ? extremes(data, 0, -1, kept) : null;
+  let y;
+  if (mode === "bound") y = boundAxis(nums ? all.min : undefined);
+  else if (nums) y = fittedAxis(Math.min(seen.min, mean), Math.max(seen.max, mean));
+  else y = fittedAxis(0, 1);
+  const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatValue(t), fonts.tick)));
+  const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
+  const plotWidth = frame.right - frame.left;
+  const x = runAxis(nums, from, to, Math.max(2, Math.min(10, Math.floor(plotWidth / 90))));
+  const px = scale(x, frame.left, frame.right);
+  const toY = scale(y, frame.bottom, frame.top);
+  const py = (v) => toY(Math.min(Math.max(v, y.lower), y.upper));
+  const out = { frame, x, y, px, py, from, to, mode, line: [], runs: [], clipped: [], marks: [], symbols: false };
+  out.legend = legend(frame, mode === "bound" && nums > 0 && all.max > y.upper);
+  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame)];
+  if (!nums) return out;
+
+  // Where the range ends between runs, the line goes on to the next run
+  // outside, to be clipped at the edge.
+  out.runs = kept;
+  if (first > 0 && first > from) out.runs = [first - 1, ...out.runs];
+  if (last < nums - 1 && last < to) out.runs.push(last + 1);
+  for (const i of out.runs) {
+    const p = { x: px(i), y: py(data[i]) };
+    out.line.push(p);
+    if (i < from || i > to) continue;
+    const previous = out.clipped[out.clipped.length - 1];
+    if (data[i] > y.upper && (previous === undefined || p.x - previous >= 1)) out.clipped.push(p.x);
+  }
+  out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
+
+  const requests = [];
+  for (const [kind, index, side] of [["max", all.maxIndex, "above"], ["min", all.minIndex, "below"]]) {
+    if (index < from || index > to) continue;
+    const text = `${names[kind]} ${formatValue(data[index])}`;
+    const mark = { kind, index, value: data[index], x: px(index), y: py(data[index]), text };
+    out.marks.push(mark);
+    requests.push({ kind: "mark", x: mark.x, y: mark.y, w: textWidth(text, fonts.mark) + 16, h: labelHeight, side });
+  }
+  const meanText = `${names.mean} ${formatValue(mean, 2)}`;
+  out.mean = { y: py(mean), text: meanText };
+  const meanWidth = textWidth(meanText, fonts.mark) + 12;
+  // Where the series crowds the line, the label goes beside the legend,
+  // with a piece of dashed line to say what it names.
+  const spare = { x: frame.right - meanWidth - spareSample, y: 5, w: meanWidth + spareSample, h: labelHeight };
+  requests.push({ kind: "line", x: frame.right, y: out.mean.y, w: meanWidth, h: labelHeight, side: "above", spare });
+  const boxes = placeLabels({
+    width,
+    height,
+    bounds: { x0: frame.left, x1: frame.right, y0: frame.top - 20, y1: frame.bottom },
+    points: out.line,
+    taken: out.taken,
+    labels: requests,
+  });
+  out.marks.forEach((m, k) => (m.box = boxes[k]));
+  out.mean.box = boxes[boxes.length - 1];
+  return out;
+}
+
+function frameOf(width, height, left) {
+  return { width, height, left, top: 52, right: width - 18, bottom: height - 46 };
+}
+
+// The series' name, and the clipping note when runs are clipped, above the
+// plot from its left edge (the right end is the average label's spare place).
+function legend(frame, clipped) {
+  const w = 36 + textWidth(names.series, fonts.legend);
+  const noteWidth = clipped ? 24 + 14 + textWidth(clipNote, fonts.legend) : 0;
+  const x = frame.left;
+  const notes = clipped ? [{ x: x + w + 24, y: 6, w: noteWidth - 24, h: 20 }] : [];
+  return { x, y: 20, box: { x, y: 6, w, h: 20 }, notes, noteX: x + w + 24 };
+}
+
+function nameBox(frame) {
+  const w = textWidth(names.y, fonts.name);
+  return { x: frame.left - w / 2 - 2, y: frame.top - 28, w: w + 4, h: 20 };
+}

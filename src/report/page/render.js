@@ -1,0 +1,120 @@
+// SVG markup of a laid-out view. Every text is escaped; every number is a
+// finite pixel coordinate rounded to a tenth.
+import { formatValue } from "./format.js";
+import { clipNote, names, spareSample } from "./layout.js";
+
+export const background = "#9AC0CD";
+export const seriesColour = "#b3261e";
+const minColour = "#1d4e89";
+
+function n(v) {
+  return Number.isFinite(v) ? String(Math.round(v * 10) / 10) : "0";
+}
+
+export function escapeText(s) {
+  return s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+}
+
+function text(x, y, anchor, s, cls) {
+  return `<text class="${cls}" x="${n(x)}" y="${n(y)}" text-anchor="${anchor}">${escapeText(s)}</text>`;
+}
+
+function axes(v) {
+  const f = v.frame;
+  const out = ['<g class="grid" stroke="#fff" stroke-opacity=".6">'];
+  for (const t of v.y.ticks) out.push(`<line x1="${n(f.left)}" x2="${n(f.right)}" y1="${n(v.py(t))}" y2="${n(v.py(t))}"/>`);
+  out.push('</g><g class="axes" stroke="#2b3a42" stroke-width="1.5">');
+  out.push(`<path fill="none" d="M${n(f.left)} ${n(f.top)}V${n(f.bottom)}H${n(f.right)}`);
+  for (const t of v.y.ticks) out.push(`M${n(f.left - 5)} ${n(v.py(t))}h5`);
+  for (const t of v.x.ticks) out.push(`M${n(v.px(t))} ${n(f.bottom)}v5`);
+  out.push('"/></g>');
+  for (const t of v.y.ticks) out.push(text(f.left - 8, v.py(t) + 4, "end", formatValue(t), "tick"));
+  for (const t of v.x.ticks) out.push(text(v.px(t), f.bottom + 20, "middle", formatValue(t), "tick"));
+  out.push(text(f.left, f.top - 12, "middle", names.y, "name"));
+  out.push(text((f.left + f.right) / 2, f.bottom + 40, "middle", names.x, "name"));
+  return out.join("");
+}
+
+function legend(v) {
+  const l = v.legend;
+  const out = [`<g class="legend"><path stroke="${seriesColour}" stroke-width="5" d="M${n(l.x)} ${n(l.y - 5)}h28"/>`];
+  out.push(`<circle cx="${n(l.x + 14)}" cy="${n(l.y - 5)}" r="4" fill="#fff" stroke="${seriesColour}" stroke-width="2"/>`);
+  out.push(text(l.x + 36, l.y, "start", names.series, "legend"));
+  if (l.notes.length) {
+    out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="M${n(l.noteX + 6)} ${n(l.y - 11)}l6 11h-12z"/>`);
+    out.push(text(l.noteX + 18, l.y, "start", clipNote, "legend"));
+  }
+  out.push("</g>");
+  return out.join("");
+}
+
+function series(v) {
+  if (!v.line.length) return "";
+  const f = v.frame;
+  // A nested viewport clips the line where the range ends between runs.
+  const x = f.left - 8;
+  const y = f.top - 8;
+  const w = f.right - f.left + 16;
+  const h = f.bottom - f.top + 16;
+  const out = [`<svg class="plot-area" x="${n(x)}" y="${n(y)}" width="${n(w)}" height="${n(h)}" viewBox="${n(x)} ${n(y)} ${n(w)} ${n(h)}">`];
+  const d = v.line.map((p) => `${n(p.x)} ${n(p.y)}`).join(" ");
+  out.push(`<path class="series" fill="none" stroke="${seriesColour}" stroke-width="5" stroke-linejoin="round" stroke-linecap="round" d="M${d}${v.line.length === 1 ? "h0" : ""}"/>`);
+  if (v.symbols) {
+    out.push(`<g class="symbols" fill="#fff" stroke="${seriesColour}" stroke-width="2">`);
+    for (const p of v.line) out.push(`<circle cx="${n(p.x)}" cy="${n(p.y)}" r="4"/>`);
+    out.push("</g>");
+  }
+  out.push("</svg>");
+  if (v.clipped.length) {
+    const tips = v.clipped.map((at) => `M${n(at)} ${n(f.top - 13)}l6 11h-12z`).join("");
+    out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="${tips}"/>`);
+  }
+  return out.join("");
+}
+
+function marks(v) {
+  if (!v.mean) return "";
+  const f = v.frame;
+  const m = v.mean;
+  const out = [];
+  if (m.y >= f.top && m.y <= f.bottom) {
+    out.push(`<g class="mark-line" data-kind="average"><line x1="${n(f.left)}" x2="${n(f.right)}" y1="${n(m.y)}" y2="${n(m.y)}" stroke="#263238" stroke-width="2" stroke-dasharray="10 6"/>`);
+    const b = m.box;
+    out.push(`<rect x="${n(b.x)}" y="${n(b.y)}" width="${n(b.w)}" height="${n(b.h)}" rx="3" fill="#fff" fill-opacity=".85"/>`);
+    if (b.y + b.h <= f.top) {
+      const y = b.y + b.h / 2;
+      out.push(`<path d="M${n(b.x + 6)} ${n(y)}h${spareSample - 8}" stroke="#263238" stroke-width="2" stroke-dasharray="6 3"/>`);
+    }
+    out.push(text(b.x + b.w - 6, b.y + 15, "end", m.text, "mark-value"), "</g>");
+  }
+  for (const k of v.marks) {
+    const b = k.box;
+    const above = b.y < k.y;
+    const tipY = above ? b.y + b.h : b.y;
+    const footX = Math.max(b.x + 6, Math.min(b.x + b.w - 6, k.x));
+    const fill = k.kind === "max" ? seriesColour : minColour;
+    out.push(`<g class="mark" data-kind="${k.kind}" data-index="${k.index}" fill="${fill}">`);
+    out.push(`<path d="M${n(k.x)} ${n(k.y)}L${n(footX - 5)} ${n(tipY)}h10z"/>`);
+    out.push(`<rect x="${n(b.x)}" y="${n(b.y)}" width="${n(b.w)}" height="${n(b.h)}" rx="4"/>`);
+    out.push(`<circle cx="${n(k.x)}" cy="${n(k.y)}" r="6" stroke="#fff" stroke-width="2"/>`);
+    out.push(text(b.x + b.w / 2, b.y + 15.5, "middle", k.text, ""), "</g>");
+  }
+  return out.join("");
+}
+
+// band: the range of the other view, shaded on this one ([lower, upper]
+// runs), or null.
+export function render(v, { band }) {
+  const f = v.frame;
+  const out = [`<rect class="background" width="100%" height="100%" fill="${background}"/>`];
+  if (band) {
+    const x0 = Math.max(f.left, v.px(band[0]));
+    const x1 = Math.min(f.right, v.px(band[1]));
+    out.push(`<rect class="zoom-band" x="${n(x0)}" y="${n(f.top)}" width="${n(Math.max(2, x1 - x0))}" height="${n(f.bottom - f.top)}" fill="#fff" fill-opacity=".35"/>`);
+  }
+  out.push(axes(v), legend(v), series(v), marks(v));
+  out.push(`<rect class="selection" pointer-events="none" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="#1c2b33" fill-opacity=".15" stroke="#1c2b33" stroke-dasharray="4 3" visibility="hidden"/>`);
+  out.push(`<line class="guide" pointer-events="none" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="#263238" stroke-opacity=".5" visibility="hidden"/>`);
+  out.push(`<circle class="dot" pointer-events="none" r="7" fill="#fff" stroke="${seriesColour}" stroke-width="3" visibility="hidden"/>`);
+  return out.join("");
+}

@@ -1,0 +1,166 @@
+// The page script's pure functions, run directly under node.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import { fittedAxis, scale } from "../../src/report/page/axes.js";
+import { blockIndex, decimate, extremes, pick } from "../../src/report/page/decimate.js";
+import { formatDifference, formatValue } from "../../src/report/page/format.js";
+import { overlaps } from "../../src/report/page/labels.js";
+import { layOut } from "../../src/report/page/layout.js";
+import { tipText } from "../../src/report/page/tooltip.js";
+import { clampRange, follow, pinchRange, selectRange } from "../../src/report/page/zoom.js";
+
+function series(data) {
+  const mean = data.reduce((a, b) => a + b, 0) / (data.length || 1);
+  return { data, nums: data.length, mean, all: data.length ? extremes(data, 0, data.length - 1) : null };
+}
+
+function around(nums, centre, spread, seed = 1) {
+  return Array.from({ length: nums }, (_, i) => centre + Math.round(Math.sin(i * 1.7 + seed) * spread));
+}
+
+test("the fitted axis holds the scores with room to spare, and the bound is ignored", () => {
+  const cases = [
+    { what: "60 around 3300", lo: 3260, hi: 3340 },
+    { what: "a drift from 1550 to 1420", lo: 1420, hi: 1550 },
+    { what: "one score", lo: 1450, hi: 1450 },
+    { what: "near zero", lo: 0, hi: 12 },
+  ];
+  for (const c of cases) {
+    const a = fittedAxis(c.lo, c.hi);
+    assert.ok((a.lower < c.lo || a.lower === 0) && a.upper > c.hi, c.what);
+    assert.ok(a.lower >= 0, c.what);
+    if (c.hi > c.lo) assert.ok((c.hi - c.lo) / (a.upper - a.lower) >= 0.45, `${c.what}: the scores fill ${a.lower}..${a.upper}`);
+    assert.ok(a.ticks.length >= 3 && a.ticks.length <= 11, c.what);
+    assert.ok(a.ticks.every((t) => t >= a.lower && t <= a.upper), c.what);
+  }
+  const huge = fittedAxis(-1.7e308, 1.7e308);
+  assert.ok(Number.isFinite(huge.lower) && Number.isFinite(huge.upper));
+  assert.ok(Number.isFinite(scale(huge, 0, 100)(1e308)));
+});
+
+test("the pointer finds the extreme the line shows in a crowded column", () => {
+  const data = around(20000, 1500, 10);
+  data[12345] = 900;
+  data[4321] = 2100;
+  const px = (i) => 50 + (i / 19999) * 800;
+  const py = (v) => 500 - ((v - 800) / 1400) * 400;
+  const runAt = (x) => ((x - 50) / 800) * 19999;
+  const cases = [
+    { what: "at the dip", x: px(12345), y: py(900), run: 12345 },
+    { what: "below the dip's column", x: px(12345) + 1, y: 499, run: 12345 },
+    { what: "at the spike", x: px(4321) - 1.5, y: py(2100), run: 4321 },
+  ];
+  for (const c of cases) assert.equal(pick(data, 0, 19999, px, py, c.x, c.y, 4, runAt), c.run, c.what);
+  // Above an ordinary column: its highest run.
+  const x = px(8000);
+  const i = pick(data, 0, 19999, px, py, x, 0, 4, runAt);
+  const near = data.slice(Math.ceil(runAt(x - 4)), Math.floor(runAt(x + 4)) + 1);
+  assert.equal(data[i], Math.max(...near));
+  // Sparse runs: the nearest.
+  assert.equal(pick([1, 2, 3], 0, 2, (k) => k * 100, () => 0, 160, 0, 4, (v) => v / 100), 2);
+});
+
+// Every label's box is clear of the others, of what was there before and,
+// where the series leaves room, of the line's points.
+test("labels cover neither each other nor the line", () => {
+  const cases = [
+    { what: "one run", data: [1450] },
+    { what: "two runs", data: [1500, 1480] },
+    { what: "two equal runs", data: [1500, 1500] },
+    { what: "60 around 3300", data: around(60, 3300, 40) },
+    { what: "60 around 1480", data: around(60, 1480, 30) },
+  ];
+  for (const c of cases) {
+    for (const mode of ["bound", "fitted"]) {
+      for (const width of [360, 390, 1280]) {
+        const s = series(c.data);
+        const v = layOut(s, { width, height: 320, mode, from: 0, to: c.data.length - 1 });
+        const what = `${c.what}, ${mode}, ${width} px`;
+        const boxes = [...v.marks.map((m) => m.box), v.mean.box];
+        for (const [k, b] of boxes.entries()) {
+          for (const other of [...boxes.slice(k + 1), ...v.taken]) assert.ok(!overlaps(b, other), what);
+          assert.ok(b.x >= 0 && b.x + b.w <= width && b.y >= 0 && b.y + b.h <= 320, what);
+          // Point symbols have a radius of 4 and a stroke of 2.
+          const clipped = mode === "bound" && Math.min(...c.data) > 2500;
+          if (clipped) continue;
+          for (const p of v.line) assert.ok(!overlaps(b, { x: p.x - 5, y: p.y - 5, w: 10, h: 10 }), `${what}: ${JSON.stringify(b)} ${JSON.stringify(p)}`);
+        }
+      }
+    }
+  }
+});
+
+test("a single run stands clear of the axes, on its only tick", () => {
+  const v = layOut(series([1450]), { width: 390, height: 300, mode: "fitted", from: 0, to: 0 });
+  assert.deepEqual(v.x.ticks, [0]);
+  const [p] = v.line;
+  assert.ok(p.x > v.frame.left + 50 && p.x < v.frame.right - 50);
+  assert.ok(p.y > v.frame.top + 30 && p.y < v.frame.bottom - 30);
+  for (const m of v.marks) assert.ok(m.box.x > v.frame.left && m.box.y + m.box.h <= v.frame.bottom);
+});
+
+test("zoomed layouts draw from the full data, down to single runs", () => {
+  const data = around(20000, 1500, 10);
+  data[15003] = 1000;
+  const s = series(data);
+  const full = layOut(s, { width: 960, height: 400, mode: "fitted", from: 0, to: 19999 });
+  assert.ok(full.line.length <= 4 * 300 && !full.symbols);
+  const near = layOut(s, { width: 960, height: 400, mode: "fitted", from: 14998, to: 15007 });
+  assert.deepEqual(near.runs, [14998, 14999, 15000, 15001, 15002, 15003, 15004, 15005, 15006, 15007]);
+  assert.ok(near.symbols);
+  assert.ok(near.x.ticks.every((t) => t >= 14998 && t <= 15007) && near.x.ticks.length >= 2);
+  assert.equal(near.marks.map((m) => m.kind).join(), "min");
+  // Fractional ends: the line reaches one run past each edge.
+  const between = layOut(s, { width: 960, height: 400, mode: "fitted", from: 100.5, to: 110.5 });
+  assert.equal(between.runs[0], 100);
+  assert.equal(between.runs[between.runs.length - 1], 111);
+});
+
+test("zoom ranges", () => {
+  const cases = [
+    { what: "a selection, to whole runs", got: selectRange(10.4, 19.6, 100), want: { from: 10, to: 20 } },
+    { what: "a selection of one run widens", got: selectRange(50.2, 50.3, 100), want: { from: 49, to: 51 } },
+    { what: "backwards", got: selectRange(30, 20, 100), want: { from: 20, to: 30 } },
+    { what: "clamped into the series", got: clampRange(-5, 20, 100), want: { from: 0, to: 25 } },
+    { what: "no wider than the series", got: clampRange(-50, 500, 100), want: { from: 0, to: 99 } },
+    { what: "two runs", got: clampRange(0, 1, 2), want: { from: 0, to: 1 } },
+    { what: "follow to the right", got: follow({ from: 0, to: 10 }, 12, 100), want: { from: 2, to: 12 } },
+    { what: "follow to the left", got: follow({ from: 20, to: 30 }, 5, 100), want: { from: 5, to: 15 } },
+  ];
+  for (const c of cases) assert.deepEqual(c.got, c.want, c.what);
+  const plot = { left: 0, width: 100 };
+  const start = { range: { from: 0, to: 100 }, fingers: [{ run: 40, x: 40 }, { run: 60, x: 60 }] };
+  assert.deepEqual(pinchRange(start, [30, 70], plot, 1001), { from: 25, to: 75 }, "spread: zoom in twice");
+  assert.deepEqual(pinchRange(start, [50, 70], plot, 1001), { from: 0, to: 100 }, "both at the left edge");
+  const moved = { range: { from: 100, to: 200 }, fingers: [{ run: 140, x: 40 }, { run: 160, x: 60 }] };
+  assert.deepEqual(pinchRange(moved, [30, 50], plot, 1001), { from: 110, to: 210 }, "two-finger drag pans");
+});
+
+test("numbers are grouped for reading, in the tooltip too", () => {
+  const cases = [
+    [formatValue(1503), "1503"],
+    [formatValue(20000), "20,000"],
+    [formatValue(3305.2166, 2), "3305.22"],
+    [formatValue(-1.7e308), "-1.7e+308"],
+    [formatDifference(1.7e308, -1.7e308 / 3), "+2.267e+308"],
+    [tipText(19999, 1432, 1500, false), "第 20,000 次得分：1432\n循环次数：19,999\n与平均值之差：-68"],
+    [tipText(2, 3100, 1500, true), "第 3 次得分：3100\n循环次数：2\n与平均值之差：+1600\n超出 2500，图中截于顶边"],
+  ];
+  for (const [got, want] of cases) assert.equal(got, want);
+});
+
+test("the block index changes no decimation, only its speed", () => {
+  const r = (() => {
+    let seed = 9;
+    return () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+  })();
+  const data = Array.from({ length: 30011 }, () => 1400 + Math.floor(r() * 50));
+  data[777] = 1000; // ties and a lone extreme across block edges
+  data[778] = 1000;
+  data[20000] = 2000;
+  const index = blockIndex(data);
+  for (const [from, to, columns] of [[0, 30010, 250], [63, 20001, 97], [5000, 5200, 40], [1, 30009, 1]]) {
+    assert.deepEqual(decimate(data, from, to, columns, index), decimate(data, from, to, columns), `${from}..${to}`);
+  }
+});

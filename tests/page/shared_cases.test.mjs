@@ -1,0 +1,55 @@
+// The page's script against the layout rules it shares with the program's
+// own SVG (tests/report/chart_cases.json, also read by the C++ tests).
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import { test } from "node:test";
+
+import { boundAxis, niceStep, runAxis } from "../../src/report/page/axes.js";
+import { decimate } from "../../src/report/page/decimate.js";
+import { groupDigits } from "../../src/report/page/format.js";
+import { placeLabels } from "../../src/report/page/labels.js";
+
+const cases = JSON.parse(fs.readFileSync(new URL("../report/chart_cases.json", import.meta.url), "utf8"));
+const box = ([x, y, w, h]) => ({ x, y, w, h });
+
+test("nice steps", () => {
+  for (const c of cases.niceStep) assert.equal(niceStep(c.span, c.count), c.step, JSON.stringify(c));
+});
+
+test("run axis", () => {
+  for (const c of cases.runAxis) {
+    assert.deepEqual(runAxis(c.nums), { lower: c.lower, upper: c.upper, ticks: c.ticks }, `nums ${c.nums}`);
+  }
+});
+
+test("score axis of the first view", () => {
+  for (const c of cases.boundAxis) {
+    const a = boundAxis(c.data.length ? Math.min(...c.data) : undefined);
+    assert.deepEqual(a, { lower: c.lower, upper: 2500, ticks: c.ticks }, c.what);
+  }
+});
+
+test("decimation", () => {
+  for (const c of cases.decimate) {
+    assert.deepEqual(decimate(c.data, 0, c.data.length - 1, c.columns), c.kept, c.what);
+  }
+});
+
+test("digit groups", () => {
+  for (const c of cases.groupDigits) assert.equal(groupDigits(c.text), c.grouped, c.text);
+});
+
+test("label placement", () => {
+  for (const c of cases.labels) {
+    const [x0, y0, x1, y1] = c.bounds;
+    const boxes = placeLabels({
+      width: c.width,
+      height: c.height,
+      bounds: { x0, y0, x1, y1 },
+      points: c.points.map(([x, y]) => ({ x, y })),
+      taken: c.taken.map(box),
+      labels: c.labels.map((l) => ({ ...l, spare: l.spare && box(l.spare) })),
+    });
+    assert.deepEqual(boxes, c.boxes.map(box), c.what);
+  }
+});
