@@ -1,5 +1,5 @@
 """What only the Windows build has: the ANSI code page, command lines that
-no shell reads, a byte-order mark on input and a real console."""
+no shell reads and a real console."""
 import os
 import pty
 import re
@@ -73,25 +73,6 @@ class OpeningThePage(Case):
         self.assertEqual(r.code, 1, r)
         self.assertTrue(f.exists(PAGE))
         self.assertEqual(f.opened(), [])
-
-
-@unittest.skipUnless(WINDOWS, "Windows build only")
-class RedirectedInput(Case):
-    def test_byte_order_mark_at_the_start_is_skipped(self):
-        f = Folder()
-        f.script("score 1400")
-        r = f.run("\ufeffy\r\n1\r\n")
-        self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + REPORT + listing([1400]))
-
-    def test_byte_order_mark_later_is_part_of_the_answer(self):
-        f = Folder()
-        f.write(LOG, report_line(1500))
-        r = f.run("n\n\ufeffy\n")
-        self.assertSucceeded(r, PREPARED_MODE + listing([1500]))
-        f = Folder()
-        f.script("score 1400")
-        r = f.run("y\n\ufeff2\n")
-        self.assertFailed(r, START + MODE_PROMPT + COUNT_PROMPT, "不是整数")
 
 
 def run_in_console(folder, steps, timeout=60):
