@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, Result, listing,
+from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result, listing,
                         progress, report_line)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
@@ -31,9 +31,10 @@ def snapshot(folder):
 
 
 def fake_report(score):
-    """What the stand-in benchmark writes for a run with that score."""
-    return (f"CINEBENCH R15 stand-in\nPreparing scene...\nRendering (Single CPU):  not run\n"
-            f"Rendering (Multiple CPU):  {score} pts\nDone.\n").encode()
+    """What the stand-in benchmark writes for a run with that score (in text mode on Windows)."""
+    text = (f"CINEBENCH R15 stand-in\nPreparing scene...\nRendering (Single CPU):  not run\n"
+            f"Rendering (Multiple CPU):  {score} pts\nDone.\n")
+    return text.replace("\n", "\r\n" if WINDOWS else "\n").encode()
 
 
 def processes_under(path):
@@ -291,7 +292,8 @@ class OddLogs(Case):
         self.assertEqual(os.path.getsize(f.file(LOG)), 1 << 30)
 
 
-    @unittest.skipUnless(POSIX, "Windows refuses to truncate a file that is mapped")
+    # The host cuts the file short under the Windows build's view too, which
+    # Wine reports as an access violation inside the view.
     def test_log_truncated_while_it_is_read(self):
         f = Folder()
         f.write(LOG, report_line(1500))
@@ -383,10 +385,11 @@ class LeftBehind(Case):
     over a later run's lines, nor write anything once the program is done."""
 
     def test_writer_left_behind_by_the_first_run(self):
+        late = "Rendering (Multiple CPU):  1485 pts"
         cases = [
-            ("late writer", "late 1000 Rendering (Multiple CPU):  1485.0"),
-            ("deaf late writer", "deaf\nlate 3000 Rendering (Multiple CPU):  1485.0"),
-            ("deaf writer outside the process group", "deaf\nstray 3000 Rendering (Multiple CPU):  1485.0"),
+            ("late writer", f"late 1000 {late}"),
+            ("deaf late writer", f"deaf\nlate 3000 {late}"),
+            ("deaf writer outside the process group", f"deaf\nstray 3000 {late}"),
         ]
         for what, leave in cases:
             with self.subTest(what):
@@ -394,12 +397,18 @@ class LeftBehind(Case):
                 # The second run writes at once, then lasts past the first writer's time.
                 f.script("score 1400\n" + leave, "score 1410\nsleep 1500")
                 r = f.run("y\n2\n")
-                self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([1400, 1410]))
                 time.sleep(3.5)  # past the time any writer would have written
-                self.assertEqual(f.read(LOG), fake_report(1400) + fake_report(1410))
+                log = f.read(LOG)
+                # Asked to end, a writer that hears it is gone at once on POSIX; one with no window to close
+                # (Windows) may still write within the grace period, before the next run.
+                late_line = (late + ("\r\n" if WINDOWS else "\n")).encode()
+                self.assertIn(log, [fake_report(1400) + fake_report(1410),
+                                    fake_report(1400) + late_line + fake_report(1410)])
+                scores = [1400, 1485, 1410] if late_line in log else [1400, 1410]
+                self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing(scores))
                 if POSIX:
                     self.assertEqual(processes_under(f.path), [])
-                self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing([1400, 1410]))
+                self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing(scores))
 
 
 @unittest.skipUnless(POSIX, "symbolic links and pids as POSIX has them")

@@ -77,7 +77,8 @@ class OpeningThePage(Case):
 
 def run_in_console(folder, steps, timeout=60):
     """Runs the program on a pseudo terminal, so Wine gives it a real console,
-    and types each answer once its prompt has shown."""
+    and types each answer once its prompt has shown (or its condition, a
+    function, holds)."""
     command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
     path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
     pid, fd = pty.fork()
@@ -88,7 +89,8 @@ def run_in_console(folder, steps, timeout=60):
     steps = list(steps)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if steps and steps[0][0].encode("utf-8") in out:
+        trigger = steps[0][0] if steps else None
+        if trigger is not None and (trigger() if callable(trigger) else trigger.encode("utf-8") in out):
             time.sleep(2)  # Wine's console loses what is typed before its read is under way
             os.write(fd, steps.pop(0)[1].encode("utf-8"))
         ready, _, _ = select.select([fd], [], [], 0.2)
@@ -123,6 +125,31 @@ class Console(Case):
         self.assertEqual(len(f.calls()), 3)
         self.assertEqual(f.read(LOG).count(b"Rendering (Multiple CPU)"), 3)
         self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class ConsoleInterrupt(Case):
+    def test_ctrl_c_ends_the_program_and_all_that_its_run_started(self):
+        # What the stand-in writes for its first run, with the line ends of its text-mode stdout.
+        first_run = (b"CINEBENCH R15 stand-in\r\nPreparing scene...\r\nRendering (Single CPU):  not run\r\n"
+                     b"Rendering (Multiple CPU):  1400 pts\r\nDone.\r\n")
+        cases = [
+            ("at a prompt", lambda f: MODE_PROMPT, b""),
+            ("during a run that left a deaf writer behind", lambda f: (lambda: len(f.calls()) == 2), first_run),
+        ]
+        for what, trigger, log in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script("score 1400", "deaf\nlate 3000 LATE\nsleep 60000\nscore 9999")
+                answers = [] if not log else [(MODE_PROMPT, "y\r"), ("次数", "3\r")]
+                code, screen = run_in_console(f, answers + [(trigger(f), "\x03")])
+                self.assertNotEqual(code, 0, screen)
+                self.assertIn("错误：收到中断事件 Ctrl+C", screen)
+                time.sleep(3.5)  # past the time the writer would have written
+                if log:
+                    self.assertEqual(f.read(LOG), log)
+                else:
+                    self.assertFalse(f.exists(LOG))
 
 
 if __name__ == "__main__":

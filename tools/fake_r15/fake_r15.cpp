@@ -9,7 +9,7 @@
 //   out TEXT     TEXT as a line on stdout
 //   err TEXT     TEXT as a line on stderr
 //   exit N       end with status N
-//   sleep MS     wait MS milliseconds first
+//   sleep MS     wait MS milliseconds (what came before is written first)
 //   deaf         ignore SIGINT and SIGTERM from then on
 //   late MS TEXT leave a process behind that writes TEXT as a line on
 //                stdout MS milliseconds later (deaf too if deaf came first)
@@ -98,7 +98,7 @@ int follow(const std::vector<std::string>& block) {
             std::cerr << rest << '\n';
         else if (word == "exit")
             status = std::stoi(rest);
-        else if (word == "sleep")
+        else if (word == "sleep" && std::cout.flush())  // what came before shows while it waits
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
         else if (word == "deaf") {
             deaf = true;
