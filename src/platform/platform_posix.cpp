@@ -67,7 +67,9 @@ constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
 // Interrupts end the program (see on_interrupt and run_to_file).
 constexpr std::array<int, 3> interrupt_signals{SIGINT, SIGTERM, SIGHUP};
 
-bool is_interrupt(int sig) { return std::find(interrupt_signals.begin(), interrupt_signals.end(), sig) != interrupt_signals.end(); }
+bool is_interrupt(int sig) {
+    return std::find(interrupt_signals.begin(), interrupt_signals.end(), sig) != interrupt_signals.end();
+}
 
 sigset_t interrupt_set() {
     sigset_t set;
@@ -194,7 +196,8 @@ bool acceptable_log(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_I
 // blocking, as the benchmark expects. Appending even for the first run, so
 // that a process left behind by a run can only add lines, never overwrite.
 int open_log(const std::string& path, OutputMode mode) {
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (mode == OutputMode::truncate ? O_TRUNC : 0);
+    const int flags =
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (mode == OutputMode::truncate ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) throw LogFailure("无法打开结果日志“" + path + "”：" + reason(errno));
     struct stat info {};
@@ -226,7 +229,8 @@ bool list_processes(std::vector<Process>& found) {
     if (dir == nullptr) return false;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
         const std::string path = "/proc/" + std::string(name) + "/stat";
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
@@ -321,7 +325,8 @@ int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout) {
     if (timeout.count() < 0) {
         sig = ::sigwaitinfo(&set, &info);
     } else {
-        const timespec limit{static_cast<time_t>(timeout.count() / 1000), static_cast<long>(timeout.count() % 1000) * 1'000'000};
+        const timespec limit{static_cast<time_t>(timeout.count() / 1000),
+                             static_cast<long>(timeout.count() % 1000) * 1'000'000};
         sig = ::sigtimedwait(&set, &info, &limit);
     }
     return sig < 0 ? 0 : sig;
@@ -420,8 +425,9 @@ void claim_working_directory() {
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK)
-        throw Failure("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
-                      reason(error) + "）");
+        throw Failure(
+            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
+            reason(error) + "）");
 }
 
 std::optional<std::string> detail::write_stdout(std::string_view utf8) {

@@ -348,7 +348,8 @@ void ask_to_close(HANDLE job) {
                                     nullptr) == 0)
         return;
     std::vector<DWORD> pids;
-    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) pids.push_back(static_cast<DWORD>(list->ProcessIdList[i]));
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+        pids.push_back(static_cast<DWORD>(list->ProcessIdList[i]));
     (void)::EnumWindows(close_window_of, reinterpret_cast<LPARAM>(&pids));
 }
 
@@ -453,8 +454,9 @@ void claim_working_directory() {
     if (mutex != nullptr) ::CloseHandle(mutex);
     // Anything else than another holder (no named objects here, say): go on unguarded.
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED)
-        throw Failure("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
-                      reason(error) + "）");
+        throw Failure(
+            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
+            reason(error) + "）");
 }
 
 std::optional<std::string> detail::write_stdout(std::string_view utf8) {
@@ -530,8 +532,8 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     const auto start = [&](const std::wstring& application) {
         // Suspended until it is in the job, so that nothing it starts escapes.
         return ::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
-                                &startup.StartupInfo, &process) != 0;
+                                EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr, &startup.StartupInfo,
+                                &process) != 0;
     };
     const std::wstring plain = widen(program);
     Handle thread;
@@ -583,7 +585,8 @@ LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
     const auto* address =
         record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
     const bool in_view = address != nullptr && address >= view_begin && address < view_end;
-    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR && !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
+    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
+        !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
         return EXCEPTION_CONTINUE_SEARCH;
     write_err(in_page_report);
     ::TerminateProcess(::GetCurrentProcess(), 1);
@@ -707,8 +710,8 @@ std::string unpredictable_suffix() {
         LARGE_INTEGER now{};
         (void)::QueryPerformanceCounter(&now);
         static std::uint64_t counter = 0;
-        std::uint64_t mixed = static_cast<std::uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
-                              ::GetCurrentProcessId();
+        std::uint64_t mixed =
+            static_cast<std::uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^ ::GetCurrentProcessId();
         for (auto& b : bytes) {
             b = static_cast<unsigned char>(mixed);
             mixed = (mixed >> 8) | (mixed << 56);

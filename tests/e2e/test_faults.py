@@ -11,7 +11,7 @@ import time
 import unittest
 
 from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result, listing,
-                        progress, report_line)
+                        progress, report_line, run_in_console)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
 READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
@@ -378,6 +378,31 @@ class Interrupts(Case):
         self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断")
         self.assertEqual(f.calls(), [])
         self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+
+@unittest.skipUnless(POSIX, "terminals as POSIX has them")
+class Terminal(Case):
+    """The benchmark, in a process group of its own, uses the terminal as it
+    would in ours: it can read it, and Ctrl-C there ends the program."""
+
+    def test_benchmark_run_from_a_terminal(self):
+        cases = [
+            ("reads what is typed", "read\nscore 1400", "typed for R15\n", 0),
+            ("Ctrl-C during the run", "sleep 60000\nscore 9999", "\x03", -signal.SIGINT),
+        ]
+        for what, script, typed, code in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script(script)
+                steps = [(MODE_PROMPT, "y\n"), ("次数", "1\n"), (lambda: len(f.calls()) == 1, typed)]
+                result, screen = run_in_console(f, steps)
+                self.assertEqual(result, code, screen)
+                self.assertEqual(processes_under(f.path), [])
+                if code == 0:
+                    self.assertEqual(f.read(LOG), b"typed for R15\n" + fake_report(1400))
+                else:
+                    self.assertIn("错误：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
+                    self.assertEqual(f.read(LOG), b"")
 
 
 class LeftBehind(Case):

@@ -11,8 +11,8 @@ namespace fake {
 void leave_behind(int delay_ms, const std::string& text, bool /*own_group*/, bool deaf) {
     std::wstring self(MAX_PATH, L'\0');
     self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
-    std::wstring command = L"\"" + self + L"\" --left-behind " + std::to_wstring(delay_ms) + (deaf ? L" deaf" : L" hearing") +
-                           L" \"" + std::wstring(text.begin(), text.end()) + L"\"";
+    std::wstring command = L"\"" + self + L"\" --left-behind " + std::to_wstring(delay_ms) +
+                           (deaf ? L" deaf" : L" hearing") + L" \"" + std::wstring(text.begin(), text.end()) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
