@@ -20,6 +20,8 @@ void prepared_log_mode() {
 
 void dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
+    platform::flush_out();
+    platform::claim_working_directory();
     const auto [cmd0, cmd] = runs::build_run_descriptions(platform::current_directory());
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
     if (choice == "y") {

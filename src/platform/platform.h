@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The result log could not be opened for a run (as opposed to the
+// benchmark not starting).
+class LogFailure : public Failure {
+public:
+    using Failure::Failure;
+};
+
 // Console text is UTF-8 inside the program. Output to stdout is buffered
 // and flushed before every read and by flush_out().
 void write_out(std::string_view utf8);
@@ -33,6 +40,11 @@ std::optional<std::string> read_line();
 // Called once at start: sets up the console and signal handling.
 void init_process();
 
+// Claims the working directory for this process until it ends, so that two
+// series never share one log. The claim leaves nothing on disk and goes
+// with the process. Failure if another process holds it.
+void claim_working_directory();
+
 std::string current_directory();
 // Joins a directory and a file name by the platform's path rules.
 std::string join_path(std::string_view dir, std::string_view name);
@@ -40,11 +52,15 @@ std::string join_path(std::string_view dir, std::string_view name);
 enum class OutputMode { truncate, append };
 
 // Starts `program` with `args` (not including the program itself), its
-// stdout going to `output_path` opened per `mode` before the start, its
-// stdin, stderr, environment and working directory being ours. Waits for
-// it to end; its exit status is not looked at. No shell is involved.
-// A log that can't be opened or a program that can't be started is a
-// Failure carrying the Chinese report.
+// stdout going to `output_path` opened per `mode` before the start (always
+// for appending, so that nothing left over can write over later output),
+// its stdin, stderr, environment and working directory being ours. Waits
+// for it to end, then stops whatever it left running: asked first, forced
+// after a grace period. Its exit status is not looked at. No shell is
+// involved. A log that can't be opened (or is no file, pipe or character
+// device) is a LogFailure, a program that can't be started a Failure, both
+// carrying the Chinese report. An interrupt during the run stops it and
+// ends the program.
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode);
 

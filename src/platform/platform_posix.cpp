@@ -1,15 +1,24 @@
 // POSIX implementation of the platform interface (Linux, macOS).
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -39,11 +48,6 @@ int write_all(int fd, std::string_view data) {
     return 0;
 }
 
-int open_log(const std::string& path, OutputMode mode) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OutputMode::truncate ? O_TRUNC : O_APPEND);
-    return ::open(path.c_str(), flags, 0666);
-}
-
 // Waits for the child, retrying when a signal interrupts the wait.
 int wait_for(pid_t pid) {
     int status = 0;
@@ -53,18 +57,18 @@ int wait_for(pid_t pid) {
     return status;
 }
 
+// How long what a run left running gets to end by itself once asked.
+constexpr std::chrono::milliseconds leftover_grace{2000};
+constexpr std::chrono::milliseconds poll_step{10};
+
 // Signals that we ignore so that the failed write behind them is reported.
 constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
 
-// Interrupts end the program (see on_interrupt).
+// Interrupts end the program (see on_interrupt and run_to_file).
 constexpr std::array<int, 3> interrupt_signals{SIGINT, SIGTERM, SIGHUP};
 
-// The benchmark run in progress, for on_interrupt; 0 when there is none.
-// The words on it are set before it is, with interrupts held back.
-volatile std::sig_atomic_t running_child = 0;
-std::string& running_child_words() {
-    static std::string words;
-    return words;
+bool is_interrupt(int sig) {
+    return std::find(interrupt_signals.begin(), interrupt_signals.end(), sig) != interrupt_signals.end();
 }
 
 sigset_t interrupt_set() {
@@ -74,20 +78,32 @@ sigset_t interrupt_set() {
     return set;
 }
 
-// Holds interrupts back while running_child and the child disagree.
-class InterruptsHeld {
+// The interrupts that end us: those not ignored by whoever started us.
+sigset_t& handled_interrupts() {
+    static sigset_t set = [] {
+        sigset_t empty;
+        sigemptyset(&empty);
+        return empty;
+    }();
+    return set;
+}
+
+// Holds the given signals back for the object's lifetime.
+class SignalsHeld {
 public:
-    InterruptsHeld() {
-        const sigset_t set = interrupt_set();
-        (void)::sigprocmask(SIG_BLOCK, &set, &old_);
-    }
-    ~InterruptsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    InterruptsHeld(const InterruptsHeld&) = delete;
-    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    explicit SignalsHeld(const sigset_t& set) { (void)::sigprocmask(SIG_BLOCK, &set, &old_); }
+    ~SignalsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
     const sigset_t& old() const { return old_; }
 
 private:
     sigset_t old_{};
+};
+
+class InterruptsHeld : public SignalsHeld {
+public:
+    InterruptsHeld() : SignalsHeld(interrupt_set()) {}
 };
 
 void write_raw(const char* text) noexcept { (void)write_all(STDERR_FILENO, text); }
@@ -98,40 +114,15 @@ const char* signal_name(int sig) noexcept {
             return "SIGINT";
         case SIGTERM:
             return "SIGTERM";
+        case SIGQUIT:
+            return "SIGQUIT";
         default:
             return "SIGHUP";
     }
 }
 
-// Ends the run in progress the way the interrupt asked; one that ignores
-// the signal is killed after a grace period.
-void end_child(pid_t child, int sig) noexcept {
-    (void)::kill(child, sig);
-    constexpr int grace_steps = 500;
-    const timespec step{0, 10'000'000};
-    for (int i = 0; i < grace_steps; ++i) {
-        const pid_t done = ::waitpid(child, nullptr, WNOHANG);
-        if (done == child || (done < 0 && errno != EINTR)) return;
-        (void)::nanosleep(&step, nullptr);
-    }
-    (void)::kill(child, SIGKILL);
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// Ctrl-C, SIGTERM or a closed terminal end the program at once, as any
-// failure does; nothing is undone. A benchmark run in progress gets the
-// same signal (a kill sent to our pid alone doesn't reach it) and is waited
-// for, so the log holds exactly what the runs wrote and no run goes on
-// writing after we are gone. Then we die by the signal itself, so that the
-// caller sees how we ended. Only async-signal-safe calls here.
-extern "C" void on_interrupt(int sig) {
-    const auto child = static_cast<pid_t>(running_child);
-    if (child > 0) end_child(child, sig);
-    write_raw("错误：收到中断信号 ");
-    write_raw(signal_name(sig));
-    if (child > 0) write_raw(running_child_words().c_str());
-    write_raw("，程序结束\n");
+// Dies by `sig` itself, so that the caller sees how we ended.
+[[noreturn]] void die_by(int sig) noexcept {
     (void)::signal(sig, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
@@ -141,11 +132,28 @@ extern "C" void on_interrupt(int sig) {
     ::_exit(128 + sig);
 }
 
-// The child gets default handling of the quiet signals back and, if
-// given, the signal mask we had before holding interrupts back.
+// The temporary page file while it exists, for on_interrupt to remove.
+std::array<char, 4096> temporary_page{};
+volatile std::sig_atomic_t has_temporary_page = 0;
+
+// Ctrl-C, SIGTERM or a closed terminal end the program at once, as any
+// failure does; nothing is undone but a half-written temporary page. During
+// a benchmark run interrupts are held back and run_to_file ends the run
+// instead. Only async-signal-safe calls here.
+extern "C" void on_interrupt(int sig) {
+    if (has_temporary_page != 0) (void)::unlink(temporary_page.data());
+    write_raw("错误：收到中断信号 ");
+    write_raw(signal_name(sig));
+    write_raw("，程序结束\n");
+    die_by(sig);
+}
+
+// The child gets default handling of the quiet signals back, the signal
+// mask we had before holding signals back, and optionally a process group
+// of its own.
 struct SpawnAttributes {
     posix_spawnattr_t attr{};
-    explicit SpawnAttributes(const sigset_t* mask = nullptr) {
+    explicit SpawnAttributes(const sigset_t* mask = nullptr, bool own_group = false) {
         posix_spawnattr_init(&attr);
         sigset_t defaults;
         sigemptyset(&defaults);
@@ -155,6 +163,10 @@ struct SpawnAttributes {
         if (mask != nullptr) {
             posix_spawnattr_setsigmask(&attr, mask);
             flags |= POSIX_SPAWN_SETSIGMASK;
+        }
+        if (own_group) {
+            posix_spawnattr_setpgroup(&attr, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
         }
         posix_spawnattr_setflags(&attr, static_cast<short>(flags));
     }
@@ -171,12 +183,225 @@ std::vector<char*> argv_for(const std::string& program, const std::vector<std::s
     return argv;
 }
 
+// Why a file of this kind is refused as a log.
+std::string refusal(mode_t mode) {
+    if (S_ISDIR(mode)) return reason(EISDIR);
+    return "它不是普通文件、管道或字符设备";
+}
+
+bool acceptable_log(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// Opened without blocking, so that a FIFO nobody reads can't hang us, and
+// refused unless it is something a benchmark can write to; then handed on
+// blocking, as the benchmark expects. Appending even for the first run, so
+// that a process left behind by a run can only add lines, never overwrite.
+int open_log(const std::string& path, OutputMode mode) {
+    const int flags =
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (mode == OutputMode::truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) throw LogFailure("无法打开结果日志“" + path + "”：" + reason(errno));
+    struct stat info {};
+    int error = ::fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && !acceptable_log(info.st_mode)) {
+        ::close(fd);
+        throw LogFailure("无法打开结果日志“" + path + "”：" + refusal(info.st_mode));
+    }
+    if (error == 0 && ::fcntl(fd, F_SETFL, O_APPEND) != 0) error = errno;
+    if (error != 0) {
+        ::close(fd);
+        throw LogFailure("无法打开结果日志“" + path + "”：" + reason(error));
+    }
+    return fd;
+}
+
+// One process as /proc shows it.
+struct Process {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    bool zombie = false;
+};
+
+// Every process that /proc shows; false where there is no /proc.
+bool list_processes(std::vector<Process>& found) {
+    found.clear();
+    DIR* dir = ::opendir("/proc");
+    if (dir == nullptr) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const std::string path = "/proc/" + std::string(name) + "/stat";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::array<char, 1024> buffer{};
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size() - 1);
+        ::close(fd);
+        if (n <= 0) continue;
+        // "pid (name) state parent group ...": the name may hold anything, up to the last ')'.
+        const std::string_view stat(buffer.data(), static_cast<std::size_t>(n));
+        const auto close_paren = stat.rfind(')');
+        if (close_paren == std::string_view::npos) continue;
+        char state = 0;
+        long parent = 0;
+        long group = 0;
+        if (std::sscanf(buffer.data() + close_paren + 1, " %c %ld %ld", &state, &parent, &group) != 3) continue;
+        found.push_back({static_cast<pid_t>(std::stol(std::string(name))), static_cast<pid_t>(parent),
+                         static_cast<pid_t>(group), state == 'Z' || state == 'X'});
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Reaps every child that has ended; false if we have no children left.
+bool reap_children() {
+    while (true) {
+        const pid_t done = ::waitpid(-1, nullptr, WNOHANG);
+        if (done > 0 || (done < 0 && errno == EINTR)) continue;
+        return done == 0;
+    }
+}
+
+// Our children right now (from /proc; none where it is missing).
+std::vector<pid_t> our_children() {
+    std::vector<Process> all;
+    std::vector<pid_t> children;
+    if (!reap_children()) return children;
+    (void)list_processes(all);
+    for (const auto& p : all)
+        if (p.parent == ::getpid()) children.push_back(p.pid);
+    return children;
+}
+
+// A benchmark run's processes: its process group, and whatever of it left
+// the group but, with us as child subreaper, became our child when its
+// parent ended. Children we had before the run are not of it.
+class RunTree {
+public:
+    explicit RunTree(std::vector<pid_t> earlier) : earlier_(std::move(earlier)) {}
+    void set_group(pid_t group) { group_ = group; }
+
+    // Reaps what has ended; true if nothing of the run is left. Without
+    // children and with the group empty nothing can be (anything that left
+    // the group has become our child by the time its parent is gone), which
+    // spares the look through /proc after a run that left nothing.
+    bool gone() {
+        const bool childless = !reap_children();
+        const bool group_empty = ::kill(-group_, 0) != 0 && errno == ESRCH;
+        if (childless && group_empty) return true;
+        std::vector<Process> all;
+        if (!list_processes(all)) return group_empty;
+        return members(all).empty();
+    }
+
+    void signal(int sig) {
+        (void)::kill(-group_, sig);
+        std::vector<Process> all;
+        (void)list_processes(all);
+        for (const pid_t pid : members(all)) (void)::kill(pid, sig);
+    }
+
+private:
+    std::vector<pid_t> members(const std::vector<Process>& all) const {
+        std::vector<pid_t> found;
+        for (const auto& p : all) {
+            if (p.zombie) continue;
+            const bool ours =
+                p.parent == ::getpid() && std::find(earlier_.begin(), earlier_.end(), p.pid) == earlier_.end();
+            if (p.group == group_ || ours) found.push_back(p.pid);
+        }
+        return found;
+    }
+
+    std::vector<pid_t> earlier_;
+    pid_t group_ = 0;
+};
+
+// Waits up to `timeout` (forever if negative) for a signal of `set`, which
+// is held back; returns it, or 0 after the timeout.
+int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout) {
+    siginfo_t info{};
+    int sig = 0;
+    if (timeout.count() < 0) {
+        sig = ::sigwaitinfo(&set, &info);
+    } else {
+        const timespec limit{static_cast<time_t>(timeout.count() / 1000),
+                             static_cast<long>(timeout.count() % 1000) * 1'000'000};
+        sig = ::sigtimedwait(&set, &info, &limit);
+    }
+    return sig < 0 ? 0 : sig;
+}
+
+// Our controlling terminal if we are in its foreground, else -1. There the
+// benchmark gets the foreground for its run, so that it uses the terminal
+// as it would in our own process group.
+int foreground_terminal() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void give_terminal(int terminal, pid_t group) {
+    if (terminal < 0) return;
+    // From the background tcsetpgrp raises SIGTTOU unless that is held back.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    const SignalsHeld held(ttou);
+    (void)::tcsetpgrp(terminal, group);
+}
+
+// The benchmark was stopped by job control (Ctrl-Z, or reading the terminal
+// from the background): we stop too, as we would have in one process group,
+// and carry it on when we are carried on.
+void follow_stop(int& terminal, pid_t group) {
+    give_terminal(terminal, ::getpgrp());
+    if (terminal >= 0) ::close(terminal);
+    struct sigaction tstp {};
+    (void)::sigaction(SIGTSTP, nullptr, &tstp);
+    (void)::raise(tstp.sa_handler == SIG_IGN ? SIGSTOP : SIGTSTP);
+    terminal = foreground_terminal();
+    give_terminal(terminal, group);
+    (void)::kill(-group, SIGCONT);
+}
+
+// Ends what is left of a run: `first` (with SIGCONT, for the stopped), then
+// SIGKILL after the grace period. An interrupt meanwhile is noted in
+// `interrupted`.
+void end_run(RunTree& tree, int first, const sigset_t& waited, int& interrupted) {
+    if (tree.gone()) return;
+    tree.signal(first);
+    tree.signal(SIGCONT);
+    const auto deadline = std::chrono::steady_clock::now() + leftover_grace;
+    bool forced = false;
+    while (!tree.gone()) {
+        if (!forced && std::chrono::steady_clock::now() >= deadline) forced = true;
+        if (forced) tree.signal(SIGKILL);
+        const int sig = wait_signal(waited, poll_step);
+        if (interrupted == 0 && is_interrupt(sig)) interrupted = sig;
+    }
+}
+
+// The fd of the working directory, locked for as long as we run.
+int claimed_directory = -1;
+
 }  // namespace
 
 void init_process() {
     // A closed pipe on stdout, or a file grown past the size limit, becomes
     // a write error that we report, not a silent death by signal.
     for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);
+    // Inherited as ignored, SIGCHLD would make the kernel reap our children
+    // before we can wait for them.
+    (void)std::signal(SIGCHLD, SIG_DFL);
+#ifdef __linux__
+    // What a benchmark leaves running becomes ours, not init's, so that we can end it.
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     action.sa_mask = interrupt_set();
@@ -184,8 +409,25 @@ void init_process() {
         struct sigaction old {};
         // An interrupt ignored by whoever started us (nohup, say) stays ignored.
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        (void)::sigaction(sig, &action, nullptr);
+        if (::sigaction(sig, &action, nullptr) == 0) sigaddset(&handled_interrupts(), sig);
     }
+}
+
+void claim_working_directory() {
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder we can't open or a file system without locks: go on unguarded,
+    // as the series itself doesn't depend on the lock.
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        claimed_directory = fd;
+        return;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+        throw Failure(
+            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
+            reason(error) + "）");
 }
 
 std::optional<std::string> detail::write_stdout(std::string_view utf8) {
@@ -198,7 +440,9 @@ void write_err(std::string_view utf8) noexcept { (void)write_all(STDERR_FILENO, 
 
 std::optional<std::string> read_line() {
     flush_out();
-    // One byte at a time, so nothing meant for a later answer is swallowed.
+    static bool at_start = true;
+    // One byte at a time, so nothing meant for the benchmark, which shares
+    // our stdin, or for a later answer is swallowed.
     std::string line;
     bool any = false;
     while (true) {
@@ -212,6 +456,11 @@ std::optional<std::string> read_line() {
         any = true;
         if (c == '\n') break;
         line.push_back(c);
+    }
+    // An answer file saved with a byte-order mark reads as without it.
+    if (at_start && any) {
+        at_start = false;
+        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     }
     if (!any) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -237,34 +486,62 @@ std::string join_path(std::string_view dir, std::string_view name) {
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode) {
     const int log = open_log(output_path, mode);
-    if (log < 0) throw Failure("无法打开结果日志“" + output_path + "”：" + reason(errno));
+    // Interrupts and the children's news are taken in turn below, never by
+    // a handler in the middle of a step.
+    sigset_t waited = handled_interrupts();
+    sigaddset(&waited, SIGCHLD);
+    const SignalsHeld held(waited);
+    RunTree tree(our_children());
+    int terminal = foreground_terminal();
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, log, STDOUT_FILENO);
     std::vector<char*> argv = argv_for(program, args);
     pid_t pid = 0;
-    int error = 0;
-    {
-        // An interrupt between the start and running_child would miss the run.
-        const InterruptsHeld held;
-        running_child_words() = "，已停止正在进行的 R15 运行，结果日志“" + output_path + "”保留已写入的内容";
-        const SpawnAttributes attributes(&held.old());
-        error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
-        if (error == 0) running_child = pid;
-    }
+    const SpawnAttributes attributes(&held.old(), true);
+    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) {
-        // Wait without reaping, so that on_interrupt never signals a pid
-        // that is no longer ours; then reap with interrupts held back.
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
-        const InterruptsHeld held;
-        running_child = 0;
-        (void)wait_for(pid);
+    if (error != 0) {
+        if (terminal >= 0) ::close(terminal);
+        ::close(log);
+        throw Failure("无法启动 R15“" + program + "”：" + reason(error));
     }
+    tree.set_group(pid);
+    give_terminal(terminal, pid);
+
+    int interrupted = 0;
+    while (interrupted == 0) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (done == pid && WIFSTOPPED(status)) {
+            const int stop = WSTOPSIG(status);
+            if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU) follow_stop(terminal, pid);
+            continue;
+        }
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            // With the terminal the benchmark got Ctrl-C in our stead.
+            if (terminal >= 0 && done == pid && WIFSIGNALED(status)) {
+                const int sig = WTERMSIG(status);
+                if (sig == SIGINT || sig == SIGQUIT || sig == SIGHUP) interrupted = sig;
+            }
+            break;
+        }
+        const int sig = wait_signal(waited, std::chrono::milliseconds{-1});
+        if (is_interrupt(sig)) interrupted = sig;
+    }
+    // The same signal as ours for an interrupted run, a polite SIGTERM for
+    // what an ended one left behind.
+    end_run(tree, interrupted != 0 ? interrupted : SIGTERM, waited, interrupted);
+    give_terminal(terminal, ::getpgrp());
+    if (terminal >= 0) ::close(terminal);
     ::close(log);
-    if (error != 0) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
+    if (interrupted != 0) {
+        write_raw("错误：收到中断信号 ");
+        write_raw(signal_name(interrupted));
+        write_raw(("，已停止正在进行的 R15 运行，结果日志“" + output_path + "”保留已写入的内容，程序结束\n").c_str());
+        die_by(interrupted);
+    }
 }
 
 namespace {
@@ -340,11 +617,21 @@ struct InputFile::Impl {
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
-    impl_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (impl_->fd < 0) throw Failure("无法打开文件“" + path + "”：" + reason(errno));
+    // Without blocking, so that a FIFO nobody writes to can't hang us; then
+    // blocking, to wait for a writer that is there.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw Failure("无法打开文件“" + path + "”：" + reason(errno));
+    impl_->fd = fd;
+    const auto refuse = [&](const std::string& why) {
+        ::close(fd);
+        impl_->fd = -1;
+        throw Failure("无法打开文件“" + path + "”：" + why);
+    };
     struct stat info {};
-    if (::fstat(impl_->fd, &info) == 0 && S_ISREG(info.st_mode))
-        impl_->mapped_size = static_cast<std::size_t>(info.st_size);
+    if (::fstat(fd, &info) != 0) refuse(reason(errno));
+    if (!acceptable_log(info.st_mode)) refuse(refusal(info.st_mode));
+    if (::fcntl(fd, F_SETFL, 0) != 0) refuse(reason(errno));
+    if (S_ISREG(info.st_mode)) impl_->mapped_size = static_cast<std::size_t>(info.st_size);
 }
 
 InputFile::~InputFile() {
@@ -392,18 +679,64 @@ bool decode_default_text(std::string_view bytes, std::string& utf8) {
     return true;
 }
 
+namespace {
+
+// 16 hex digits that nobody can guess ahead of us.
+std::string unpredictable_suffix() {
+    std::array<unsigned char, 8> bytes{};
+    if (::getentropy(bytes.data(), bytes.size()) != 0) {
+        // Without an entropy source, still no name that the pid alone gives away.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        static unsigned long long counter = 0;
+        unsigned long long mixed = static_cast<unsigned long long>(now) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
+                                   static_cast<unsigned long long>(::getpid());
+        for (auto& b : bytes) {
+            b = static_cast<unsigned char>(mixed);
+            mixed = (mixed >> 8) | (mixed << 56);
+        }
+    }
+    std::string text;
+    for (const unsigned char b : bytes) {
+        constexpr std::string_view digits = "0123456789abcdef";
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
+void note_temporary(const std::string& path) {
+    if (path.size() >= temporary_page.size()) return;  // too long to note: an interrupt may leave it
+    std::copy(path.begin(), path.end(), temporary_page.begin());
+    temporary_page[path.size()] = '\0';
+    has_temporary_page = 1;
+}
+
+}  // namespace
+
 void write_file_replacing(const std::string& path, std::string_view content) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(errno));
-    int error = write_all(fd, content);
+    // A fresh file under a name nobody can have prepared: never one that is
+    // there already, and never through a link planted in our way.
+    std::string temporary;
+    int fd = -1;
+    int error = 0;
+    constexpr int attempts = 100;
+    for (int i = 0; i < attempts && fd < 0; ++i) {
+        temporary = path + ".tmp-" + unpredictable_suffix();
+        const InterruptsHeld held;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        error = errno;
+        if (fd >= 0) note_temporary(temporary);
+        if (fd < 0 && error != EEXIST) break;
+    }
+    if (fd < 0) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(error));
+    error = write_all(fd, content);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
+    const InterruptsHeld held;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throw Failure("无法写入文件“" + path + "”：" + reason(error));
-    }
+    if (error != 0) ::unlink(temporary.c_str());
+    has_temporary_page = 0;
+    if (error != 0) throw Failure("无法写入文件“" + path + "”：" + reason(error));
 }
 
 void open_document(const std::string& path) {

@@ -8,11 +8,13 @@
 #endif
 #include <windows.h>
 // windows.h first: the headers below rely on its types.
+#include <bcrypt.h>
 #include <objbase.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -212,13 +214,37 @@ std::optional<std::string> read_redirected_line(HANDLE in) {
     return line;
 }
 
-HANDLE open_log(const std::string& path, OutputMode mode) {
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    // With FILE_APPEND_DATA alone every write lands at the end.
-    const bool truncate = mode == OutputMode::truncate;
-    return ::CreateFileW(api_path(path).c_str(), truncate ? GENERIC_WRITE : FILE_APPEND_DATA,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+bool acceptable_log(HANDLE h) {
+    const DWORD type = ::GetFileType(h);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
+}
+
+// The log, inheritable, for appending only: with FILE_APPEND_DATA alone
+// every write lands at the end, so that a process left behind by a run can
+// only add lines, never overwrite. For the first run it is emptied first,
+// through a handle that the benchmark never gets.
+Handle open_log(const std::string& path, OutputMode mode) {
+    const auto fail = [&](const std::string& why) { throw LogFailure("无法打开结果日志“" + path + "”：" + why); };
+    const std::wstring name = api_path(path);
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    Handle log;
+    if (mode == OutputMode::truncate) {
+        const Handle writer(
+            ::CreateFileW(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!writer) fail(last_reason());
+        if (!acceptable_log(writer.get())) fail("它不是普通文件、管道或字符设备");
+        if (::GetFileType(writer.get()) == FILE_TYPE_DISK && ::SetEndOfFile(writer.get()) == 0) fail(last_reason());
+        log = Handle(::ReOpenFile(writer.get(), FILE_APPEND_DATA | SYNCHRONIZE, share, 0));
+        if (!log) fail(last_reason());
+        if (::SetHandleInformation(log.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) == 0) fail(last_reason());
+    } else {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        log = Handle(::CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, share, &inherit, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!log) fail(last_reason());
+        if (!acceptable_log(log.get())) fail("它不是普通文件、管道或字符设备");
+    }
+    return log;
 }
 
 // An inheritable copy of one of our standard handles for the child; empty
@@ -266,6 +292,138 @@ private:
 // list fail; they reach the child through STARTUPINFO all the same.
 bool listable(HANDLE h) { return h != nullptr && (reinterpret_cast<ULONG_PTR>(h) & 3) != 3; }
 
+// How long what a run left running gets to end by itself once asked.
+constexpr std::chrono::milliseconds leftover_grace{2000};
+constexpr DWORD poll_step_ms = 10;
+// Windows' own exit status for a program ended by Ctrl+C.
+constexpr UINT interrupted_status = 0xC000013AU;
+
+// What the console control handler, on a thread of its own, must find
+// consistent: the run in progress and the temporary page. Taken around
+// every change of either; the handler takes it for good.
+SRWLOCK state_lock = SRWLOCK_INIT;
+HANDLE running_job = nullptr;      // the run's job, or nullptr
+HANDLE running_process = nullptr;  // the benchmark, where no job could hold it
+std::string running_log;
+std::wstring temporary_page;  // empty when there is none
+
+class StateLocked {
+public:
+    StateLocked() { ::AcquireSRWLockExclusive(&state_lock); }
+    ~StateLocked() { ::ReleaseSRWLockExclusive(&state_lock); }
+    StateLocked(const StateLocked&) = delete;
+    StateLocked& operator=(const StateLocked&) = delete;
+};
+
+DWORD active_processes(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof(info), nullptr) == 0)
+        return 0;
+    return info.ActiveProcesses;
+}
+
+// Waits until the job is empty or `limit` has passed; true if empty.
+bool wait_empty(HANDLE job, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (active_processes(job) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        ::Sleep(poll_step_ms);
+    }
+    return true;
+}
+
+BOOL CALLBACK close_window_of(HWND window, LPARAM pids) {
+    DWORD pid = 0;
+    (void)::GetWindowThreadProcessId(window, &pid);
+    const auto& list = *reinterpret_cast<const std::vector<DWORD>*>(pids);
+    if (std::find(list.begin(), list.end(), pid) != list.end()) (void)::PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// Asks every process of the job to end as its user would: its windows closed.
+void ask_to_close(HANDLE job) {
+    std::vector<unsigned char> buffer(sizeof(JOBOBJECT_BASIC_PROCESS_ID_LIST) + 1024 * sizeof(ULONG_PTR));
+    auto* list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST*>(buffer.data());
+    if (::QueryInformationJobObject(job, JobObjectBasicProcessIdList, list, static_cast<DWORD>(buffer.size()),
+                                    nullptr) == 0)
+        return;
+    std::vector<DWORD> pids;
+    for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i)
+        pids.push_back(static_cast<DWORD>(list->ProcessIdList[i]));
+    (void)::EnumWindows(close_window_of, reinterpret_cast<LPARAM>(&pids));
+}
+
+// Ends what the benchmark left running in its job: asked first, forced
+// after the grace period; returns once the job is empty.
+void end_leftovers(HANDLE job) {
+    if (active_processes(job) == 0) return;
+    ask_to_close(job);
+    if (wait_empty(job, leftover_grace)) return;
+    (void)::TerminateJobObject(job, 1);
+    (void)wait_empty(job, std::chrono::hours(1));
+}
+
+const char* event_name(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+            return "Ctrl+C";
+        case CTRL_BREAK_EVENT:
+            return "Ctrl+Break";
+        case CTRL_CLOSE_EVENT:
+            return "关闭控制台窗口";
+        case CTRL_LOGOFF_EVENT:
+            return "用户注销";
+        default:
+            return "系统关机";
+    }
+}
+
+// Ctrl+C, Ctrl+Break, a closed console window, log-off or shutdown end the
+// program at once, as any failure does; nothing is undone but a half-written
+// temporary page. The run in progress is stopped with all it started and
+// waited for, so that nothing writes to the log after we are gone. The
+// benchmark, a program with windows, never sees the console's event itself.
+BOOL WINAPI on_console_event(DWORD event) {
+    ::AcquireSRWLockExclusive(&state_lock);  // for good: the main thread starts nothing more
+    std::string words;
+    if (running_job != nullptr) {
+        (void)::TerminateJobObject(running_job, interrupted_status);
+        // Within the few seconds that Windows grants a closing console.
+        (void)wait_empty(running_job, std::chrono::milliseconds(4000));
+    } else if (running_process != nullptr) {
+        (void)::TerminateProcess(running_process, interrupted_status);
+        (void)::WaitForSingleObject(running_process, 4000);
+    }
+    if (running_job != nullptr || running_process != nullptr)
+        words = "，已停止正在进行的 R15 运行，结果日志“" + running_log + "”保留已写入的内容";
+    if (!temporary_page.empty()) (void)::DeleteFileW(temporary_page.c_str());
+    write_err(std::string("错误：收到中断事件 ") + event_name(event) + words + "，程序结束\n");
+    ::TerminateProcess(::GetCurrentProcess(), interrupted_status);
+    return TRUE;
+}
+
+// The named mutex that claims our working directory, held till we end.
+HANDLE claimed_directory = nullptr;
+
+// The working directory as one name for all ways of reaching it: its final
+// path (links and short names resolved), in upper case, as NTFS compares.
+std::wstring directory_identity() {
+    std::wstring path;
+    const Handle dir(::CreateFileW(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (dir) {
+        const DWORD needed = ::GetFinalPathNameByHandleW(dir.get(), nullptr, 0, FILE_NAME_NORMALIZED);
+        if (needed != 0) {
+            path.resize(needed);
+            const DWORD length = ::GetFinalPathNameByHandleW(dir.get(), path.data(), needed, FILE_NAME_NORMALIZED);
+            path.resize(length < needed ? length : 0);
+        }
+    }
+    if (path.empty()) path = full_path(L".").value_or(L".");
+    if (!path.empty()) (void)::CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    return path;
+}
+
 }  // namespace
 
 void init_process() {
@@ -275,6 +433,30 @@ void init_process() {
     DWORD mode = 0;
     if (is_console(in) && ::GetConsoleMode(in, &mode) != 0)
         (void)::SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+    (void)::SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void claim_working_directory() {
+    // A mutex named after the folder: no file, and gone with its last holder.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const wchar_t c : directory_identity()) {
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ULL;
+    }
+    std::array<wchar_t, 17> digits{};
+    for (int i = 15; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = L"0123456789abcdef"[hash & 15];
+    const std::wstring name = L"Global\\r15loop-folder-" + std::wstring(digits.data(), 16);
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    const DWORD error = ::GetLastError();
+    if (mutex != nullptr && error != ERROR_ALREADY_EXISTS) {
+        claimed_directory = mutex;
+        return;
+    }
+    if (mutex != nullptr) ::CloseHandle(mutex);
+    // Anything else than another holder (no named objects here, say): go on unguarded.
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED)
+        throw Failure(
+            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
+            reason(error) + "）");
 }
 
 std::optional<std::string> detail::write_stdout(std::string_view utf8) {
@@ -320,8 +502,7 @@ std::string join_path(std::string_view dir, std::string_view name) {
 
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode) {
-    const Handle log(open_log(output_path, mode));
-    if (!log) throw Failure("无法打开结果日志“" + output_path + "”：" + last_reason());
+    const Handle log = open_log(output_path, mode);
 
     Handle input_copy;
     Handle error_copy;
@@ -337,25 +518,52 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
     const HandleList handle_list(std::move(inherited));
     startup.lpAttributeList = handle_list.get();
 
+    // The run's job holds the benchmark and all it starts, and takes them
+    // with it when it is closed, even when we are killed.
+    const Handle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        (void)::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+
     std::wstring command_line = widen(text::windows_command_line(program, args));
     PROCESS_INFORMATION process{};
     const auto start = [&](const std::wstring& application) {
+        // Suspended until it is in the job, so that nothing it starts escapes.
         return ::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process) != 0;
+                                EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr, &startup.StartupInfo,
+                                &process) != 0;
     };
-    // A long-path-aware Windows takes a long program path as it is; others
-    // may take its \\?\ form or its short (8.3) name. The first failure is
-    // the one reported.
     const std::wstring plain = widen(program);
-    if (!start(plain)) {
-        const DWORD error = ::GetLastError();
-        const std::wstring prefixed = api_path(program);
-        const bool started = prefixed != plain && (start(prefixed) || start(short_path(prefixed)));
-        if (!started) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
+    Handle thread;
+    Handle child;
+    {
+        const StateLocked locked;
+        // A long-path-aware Windows takes a long program path as it is; others
+        // may take its \\?\ form or its short (8.3) name. The first failure is
+        // the one reported.
+        if (!start(plain)) {
+            const DWORD error = ::GetLastError();
+            const std::wstring prefixed = api_path(program);
+            const bool started = prefixed != plain && (start(prefixed) || start(short_path(prefixed)));
+            if (!started) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
+        }
+        thread = Handle(process.hThread);
+        child = Handle(process.hProcess);
+        // Inside a job that allows no other (before Windows 8) it runs as before, on its own.
+        if (job && ::AssignProcessToJobObject(job.get(), child.get()) != 0)
+            running_job = job.get();
+        else
+            running_process = child.get();
+        running_log = output_path;
+        (void)::ResumeThread(thread.get());
     }
-    const Handle thread(process.hThread);
-    const Handle child(process.hProcess);
     (void)::WaitForSingleObject(child.get(), INFINITE);
+    if (running_job != nullptr) end_leftovers(job.get());
+    const StateLocked locked;
+    running_job = nullptr;
+    running_process = nullptr;
 }
 
 namespace {
@@ -364,12 +572,22 @@ constexpr std::uint64_t map_window = std::uint64_t{4} << 20;  // a multiple of t
 constexpr std::size_t read_block = std::size_t{64} << 10;
 
 // A disk or share that fails while a mapped page comes in raises an
-// in-page error instead of a read error. While a view is mapped that is
-// reported like the read error it is; nothing has been listed yet.
+// in-page error instead of a read error; a file cut short under the view
+// raises an access violation inside it (so Wine does it for any failure).
+// While a view is mapped either is reported like the read error it is;
+// nothing has been listed yet.
 std::string in_page_report;
+const char* volatile view_begin = nullptr;
+const char* volatile view_end = nullptr;
 
 LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
-    if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_IN_PAGE_ERROR) return EXCEPTION_CONTINUE_SEARCH;
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    const auto* address =
+        record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
+    const bool in_view = address != nullptr && address >= view_begin && address < view_end;
+    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
+        !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
+        return EXCEPTION_CONTINUE_SEARCH;
     write_err(in_page_report);
     ::TerminateProcess(::GetCurrentProcess(), 1);
     return EXCEPTION_CONTINUE_SEARCH;
@@ -388,12 +606,14 @@ struct InputFile::Impl {
     void* guard_handle = nullptr;  // the in-page error report, once armed
 
     void unmap() {
+        view_begin = nullptr;
+        view_end = nullptr;
         if (view != nullptr) (void)::UnmapViewOfFile(view);
         view = nullptr;
     }
     void guard() {
         if (guard_handle != nullptr) return;
-        in_page_report = "错误：读取文件“" + path + "”失败：文件在读取时无法读出（页面读取错误）\n";
+        in_page_report = "错误：读取文件“" + path + "”失败：文件在读取时被截短或无法读出（页面读取错误）\n";
         guard_handle = ::AddVectoredExceptionHandler(1, on_in_page_error);
     }
     void unguard() {
@@ -418,6 +638,7 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!impl_->file) throw Failure("无法打开文件“" + path + "”：" + last_reason());
+    if (!acceptable_log(impl_->file.get())) throw Failure("无法打开文件“" + path + "”：它不是普通文件、管道或字符设备");
     LARGE_INTEGER size{};
     // An empty file can't be mapped; neither can a pipe or a device.
     if (::GetFileType(impl_->file.get()) != FILE_TYPE_DISK || ::GetFileSizeEx(impl_->file.get(), &size) == 0 ||
@@ -438,6 +659,8 @@ std::string_view InputFile::next_block() {
                                  static_cast<DWORD>(f.offset & 0xFFFFFFFFU), size);
         if (f.view != nullptr) {
             f.guard();
+            view_begin = static_cast<const char*>(f.view);
+            view_end = view_begin + size;
             f.offset += size;
             return {static_cast<const char*>(f.view), size};
         }
@@ -476,13 +699,55 @@ bool decode_default_text(std::string_view bytes, std::string& utf8) {
     return true;
 }
 
+namespace {
+
+// 16 hex digits that nobody can guess ahead of us.
+std::string unpredictable_suffix() {
+    std::array<unsigned char, 8> bytes{};
+    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+        // Without the system's generator, still no name that the pid alone gives away.
+        LARGE_INTEGER now{};
+        (void)::QueryPerformanceCounter(&now);
+        static std::uint64_t counter = 0;
+        std::uint64_t mixed =
+            static_cast<std::uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^ ::GetCurrentProcessId();
+        for (auto& b : bytes) {
+            b = static_cast<unsigned char>(mixed);
+            mixed = (mixed >> 8) | (mixed << 56);
+        }
+    }
+    std::string text;
+    for (const unsigned char b : bytes) {
+        text.push_back("0123456789abcdef"[b >> 4]);
+        text.push_back("0123456789abcdef"[b & 15]);
+    }
+    return text;
+}
+
+}  // namespace
+
 void write_file_replacing(const std::string& path, std::string_view content) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::GetCurrentProcessId());
-    const std::wstring wide_temporary = api_path(temporary);
-    Handle file(::CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr));
-    if (!file) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + last_reason());
+    // A fresh file under a name nobody can have prepared: never one that is
+    // there already, and never through a link or other reparse point.
+    std::string temporary;
+    std::wstring wide_temporary;
+    Handle file;
     DWORD error = 0;
+    constexpr int attempts = 100;
+    for (int i = 0; i < attempts && !file; ++i) {
+        temporary = path + ".tmp-" + unpredictable_suffix();
+        wide_temporary = api_path(temporary);
+        const StateLocked locked;
+        // Shared for deleting: an interrupt removes it while it is open.
+        file = Handle(::CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        error = ::GetLastError();
+        if (file) temporary_page = wide_temporary;
+        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (!file) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(error));
+    error = 0;
     while (error == 0 && !content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), std::size_t{1} << 30));
         DWORD written = 0;
@@ -492,14 +757,14 @@ void write_file_replacing(const std::string& path, std::string_view content) {
             content.remove_prefix(written);
     }
     if (error == 0 && ::FlushFileBuffers(file.get()) == 0) error = ::GetLastError();
+    const StateLocked locked;
     if (!file.close() && error == 0) error = ::GetLastError();
     if (error == 0 && ::MoveFileExW(wide_temporary.c_str(), api_path(path).c_str(),
                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
         error = ::GetLastError();
-    if (error != 0) {
-        (void)::DeleteFileW(wide_temporary.c_str());
-        throw Failure("无法写入文件“" + path + "”：" + reason(error));
-    }
+    if (error != 0) (void)::DeleteFileW(wide_temporary.c_str());
+    temporary_page.clear();
+    if (error != 0) throw Failure("无法写入文件“" + path + "”：" + reason(error));
 }
 
 void open_document(const std::string& path) {

@@ -19,6 +19,14 @@ std::string progress_line(std::int64_t r) { return "已经完成第 " + std::to_
 void run_once(const RunDescription& description) {
     try {
         platform::run_to_file(description.program, description.arguments, description.output, description.mode);
+    } catch (const platform::LogFailure& failure) {
+        // A log the first run can't empty still holds whatever was there
+        // before, which must not pass for this series.
+        if (description.mode == platform::OutputMode::truncate)
+            throw platform::Failure(std::string(failure.what()) +
+                                    "；第一次运行无法清空结果日志，其中的内容不属于本次循环，已停止");
+        platform::flush_out();
+        platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");
     } catch (const platform::Failure& failure) {
         platform::flush_out();
         platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");

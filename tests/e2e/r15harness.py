@@ -6,10 +6,14 @@ in front of both, such as "wine"). A stub `xdg-open` first on PATH stands
 in for the desktop and records what it was asked to open.
 """
 import os
+import pty
+import re
+import select
 import shlex
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -140,3 +144,40 @@ class Case(unittest.TestCase):
         self.assertNotEqual(result.code, 0, result)
         self.assertEqual(result.out, out, result)
         self.assertIn(err_part, result.err, result)
+
+
+def run_in_console(folder, steps, timeout=60):
+    """Runs the program on a pseudo terminal (so Wine gives it a real console),
+    as the terminal's foreground, and types each answer once its prompt has
+    shown (or its condition, a function, holds)."""
+    command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
+    path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(folder.path)
+        os.execvpe(command[0], command, dict(os.environ, PATH=path))
+    out = b""
+    steps = list(steps)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        trigger = steps[0][0] if steps else None
+        if trigger is not None and (trigger() if callable(trigger) else trigger.encode("utf-8") in out):
+            time.sleep(2)  # Wine's console loses what is typed before its read is under way
+            os.write(fd, steps.pop(0)[1].encode("utf-8"))
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if not ready:
+            continue
+        try:
+            data = os.read(fd, 4096)
+        except OSError:  # the terminal is gone: the program has ended
+            break
+        if not data:
+            break
+        out += data
+    else:
+        os.kill(pid, 9)
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    # The console is drawn with escape sequences and CR CR LF line ends.
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", out.decode("utf-8", "replace"))
+    return os.waitstatus_to_exitcode(status), text.replace("\r", "")

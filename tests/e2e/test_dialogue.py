@@ -7,6 +7,27 @@ from r15harness import (CALLS, COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT,
 RUN_MODE = START + MODE_PROMPT + COUNT_PROMPT
 
 
+class ByteOrderMark(Case):
+    def test_answer_file_with_a_byte_order_mark_takes_the_same_mode_on_every_platform(self):
+        # Only a mark at the very start of the input is skipped; a later one is part of its answer.
+        cases = [
+            ("mark at the start", "\ufeffy\r\n1\r\n", RUN_MODE + REPORT + listing([1400]), None),
+            ("mark before the second answer", "n\n\ufeffy\n", START + MODE_PROMPT + PREPARED + REPORT + listing([1500]),
+             None),
+            ("mark before the count", "y\n\ufeff2\n", RUN_MODE, "不是整数"),
+        ]
+        for what, answers, out, error in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.write(LOG, report_line(1500))
+                f.script("score 1400")
+                r = f.run(answers)
+                if error is None:
+                    self.assertSucceeded(r, out)
+                else:
+                    self.assertFailed(r, out, error)
+
+
 class RunMode(Case):
     def test_typical_start_runs_three_times_and_lists_three_scores(self):
         f = Folder()

@@ -10,8 +10,8 @@ import tempfile
 import time
 import unittest
 
-from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, Case, Folder, Result, listing,
-                        progress, report_line)
+from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result, listing,
+                        progress, report_line, run_in_console)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
 READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
@@ -31,9 +31,10 @@ def snapshot(folder):
 
 
 def fake_report(score):
-    """What the stand-in benchmark writes for a run with that score."""
-    return (f"CINEBENCH R15 stand-in\nPreparing scene...\nRendering (Single CPU):  not run\n"
-            f"Rendering (Multiple CPU):  {score} pts\nDone.\n").encode()
+    """What the stand-in benchmark writes for a run with that score (in text mode on Windows)."""
+    text = (f"CINEBENCH R15 stand-in\nPreparing scene...\nRendering (Single CPU):  not run\n"
+            f"Rendering (Multiple CPU):  {score} pts\nDone.\n")
+    return text.replace("\n", "\r\n" if WINDOWS else "\n").encode()
 
 
 def processes_under(path):
@@ -70,7 +71,8 @@ class NobodyFolder(Folder):
 
 class LogThatIsNoFile(Case):
     def test_log_that_is_a_directory(self):
-        for answers, out, skipped in [("n\n\n", READ_MODE, 0), ("y\n2\n", RUN_MODE + progress(2) + REPORT, 2)]:
+        # The first run can't empty it: nothing runs and nothing is listed.
+        for answers, out in [("n\n\n", READ_MODE), ("y\n2\n", RUN_MODE)]:
             with self.subTest(answers=answers):
                 f = Folder()
                 os.mkdir(f.file(LOG))
@@ -80,9 +82,25 @@ class LogThatIsNoFile(Case):
                 self.assertFailed(r, out, "“pyR15.txt”")
                 if POSIX:
                     self.assertIn("Is a directory", r.err)
-                self.assertEqual(r.err.count("本次运行已跳过"), skipped, r)
+                self.assertNotIn("本次运行已跳过", r.err)
                 self.assertEqual(f.calls(), [])
                 self.assertEqual(snapshot(f), before)
+
+    @unittest.skipUnless(POSIX, "FIFOs as POSIX has them")
+    def test_fifo_that_nobody_opens_from_the_other_end(self):
+        # Opened without blocking: a FIFO without a writer reads as empty, one
+        # without a reader can't take the first run's output.
+        for answers, out, error in [("n\n\n", READ_MODE, None),
+                                    ("y\n2\n", RUN_MODE, "无法打开结果日志“pyR15.txt”：No such device or address")]:
+            with self.subTest(answers=answers):
+                f = Folder()
+                os.mkfifo(f.file(LOG))
+                r = f.run(answers, timeout=30)
+                if error is None:
+                    self.assertSucceeded(r, out)
+                else:
+                    self.assertFailed(r, out, error)
+                    self.assertEqual(f.calls(), [])
 
 
 @unittest.skipUnless(POSIX, "permissions as POSIX has them")
@@ -95,28 +113,43 @@ class HostileFolder(Case):
         self.assertFailed(r, READ_MODE, "无法打开文件“pyR15.txt”：Permission denied")
         self.assertEqual(f.read(LOG), report_line(1500).encode())
 
-    def test_read_only_folder_skips_every_run_then_fails_at_the_report(self):
-        f = NobodyFolder(self)
-        os.chmod(f.path, 0o555)
-        before = snapshot(f)
-        r = f.run("y\n3\n")
-        self.assertFailed(r, RUN_MODE + progress(3) + REPORT, "无法打开文件“pyR15.txt”：No such file or directory")
-        self.assertEqual(r.err.count("无法打开结果日志"), 3, r)
-        self.assertEqual(r.err.count("Permission denied，本次运行已跳过"), 3, r)
-        self.assertEqual(snapshot(f), before)
+    def test_log_the_first_run_cannot_empty_ends_the_program_listing_nothing(self):
+        # Whatever such a log holds is no output of this series.
+        for what, stale_log, folder_mode in [("read-only log", True, 0o755), ("read-only folder with a log", True, 0o555),
+                                             ("read-only folder without a log", False, 0o555)]:
+            with self.subTest(what):
+                f = NobodyFolder(self)
+                if stale_log:
+                    f.write(LOG, report_line(1500))
+                    os.chmod(f.file(LOG), 0o444)
+                os.chmod(f.path, folder_mode)
+                before = snapshot(f)
+                r = f.run("y\n2\n")
+                self.assertFailed(r, RUN_MODE, "无法打开结果日志“pyR15.txt”：Permission denied；第一次运行无法清空结果日志")
+                self.assertEqual(r.code, 1, r)
+                self.assertEqual(snapshot(f), before)
+                self.assertEqual(f.calls(), [])
+                self.assertEqual(f.opened(), [])
 
-    def test_read_only_folder_with_a_log_lists_it_then_fails_at_the_page(self):
-        f = NobodyFolder(self)
-        f.write(LOG, report_line(1500))
-        os.chmod(f.file(LOG), 0o444)
-        os.chmod(f.path, 0o555)
-        before = snapshot(f)
-        r = f.run("y\n2\n")
-        self.assertFailed(r, RUN_MODE + progress(2) + REPORT + listing([1500]), "无法写入文件“R15曲线图.html”")
-        self.assertIn("Permission denied", r.err.splitlines()[-1])
-        self.assertEqual(r.err.count("本次运行已跳过"), 2, r)
-        self.assertEqual(snapshot(f), before)
-        self.assertEqual(f.opened(), [])
+    def test_folder_deeper_than_an_absolute_name_can_reach_still_empties_the_log(self):
+        # The log goes by its name in the folder; the benchmark's own path is too long to start it.
+        f = Folder()
+        steps = ["d" * 200] * 25
+        fd = os.open(f.path, os.O_RDONLY)
+        for step in steps:
+            os.mkdir(step, dir_fd=fd)
+            fd, parent = os.open(step, os.O_RDONLY, dir_fd=fd), fd
+            os.close(parent)
+        with open(os.open(LOG, os.O_WRONLY | os.O_CREAT, dir_fd=fd), "w") as log:
+            log.write(report_line(1500))
+        env = dict(os.environ, PATH=f.stub_opener() + os.pathsep + os.environ.get("PATH", ""))
+        done = subprocess.run(f.command(), cwd=f.path, input=b"y\n2\n", capture_output=True, timeout=60, env=env,
+                              preexec_fn=lambda: [os.chdir(step) for step in steps])
+        r = Result(done.returncode, done.stdout.decode(), done.stderr.decode())
+        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT)
+        self.assertEqual(r.err.count("File name too long，本次运行已跳过"), 2, r)
+        self.assertEqual(os.stat(LOG, dir_fd=fd).st_size, 0)
+        os.close(fd)
 
 
 @unittest.skipUnless(POSIX, "file size limits as POSIX has them")
@@ -259,7 +292,8 @@ class OddLogs(Case):
         self.assertEqual(os.path.getsize(f.file(LOG)), 1 << 30)
 
 
-    @unittest.skipUnless(POSIX, "Windows refuses to truncate a file that is mapped")
+    # The host cuts the file short under the Windows build's view too, which
+    # Wine reports as an access violation inside the view.
     def test_log_truncated_while_it_is_read(self):
         f = Folder()
         f.write(LOG, report_line(1500))
@@ -295,25 +329,32 @@ class Interrupts(Case):
             time.sleep(0.02)
 
     def test_interrupt_during_a_run_keeps_what_the_runs_wrote(self):
+        # A run on its own, and one that has left deaf writers behind, in and out of its process group.
+        leftovers = {"none": "", "deaf writers": "deaf\nlate 3000 LATE\nstray 3000 STRAY\n"}
         for sig in [signal.SIGINT, signal.SIGTERM]:
             # The whole group, as a terminal does it, or our process alone.
             for whole_group in [True, False]:
-                with self.subTest(signal=sig.name, whole_group=whole_group):
-                    f = Folder()
-                    f.script("score 1400", "score 1410", "sleep 60000\nscore 9999")
-                    p = self.start(f, b"y\n5\n")
-                    self.wait_until(lambda: len(f.calls()) == 3)
-                    if whole_group:
-                        os.killpg(p.pid, sig)
-                    else:
-                        p.send_signal(sig)
-                    out, err = p.communicate(timeout=60)
-                    r = Result(p.returncode, out.decode(), err.decode())
-                    self.assertFailed(r, RUN_MODE + progress(2), "中断")
-                    self.assertEqual(processes_under(f.path), [], "the benchmark run must not outlive us")
-                    self.assertEqual(f.read(LOG), fake_report(1400) + fake_report(1410))
-                    again = f.run("n\n\n")
-                    self.assertSucceeded(again, READ_MODE + listing([1400, 1410]))
+                for left, script in leftovers.items():
+                    with self.subTest(signal=sig.name, whole_group=whole_group, leftovers=left):
+                        f = Folder()
+                        f.script("score 1400", "score 1410", script + "sleep 60000\nscore 9999")
+                        p = self.start(f, b"y\n5\n")
+                        self.wait_until(lambda: len(f.calls()) == 3)
+                        time.sleep(0.3)  # time to leave the writers behind
+                        if whole_group:
+                            os.killpg(p.pid, sig)
+                        else:
+                            p.send_signal(sig)
+                        out, err = p.communicate(timeout=60)
+                        r = Result(p.returncode, out.decode(), err.decode())
+                        self.assertFailed(r, RUN_MODE + progress(2), "中断")
+                        self.assertEqual(p.returncode, -sig, r)
+                        self.assertEqual(processes_under(f.path), [], "the benchmark run must not outlive us")
+                        if left != "none":
+                            time.sleep(3)  # past the time the writers would have written
+                        self.assertEqual(f.read(LOG), fake_report(1400) + fake_report(1410))
+                        again = f.run("n\n\n")
+                        self.assertSucceeded(again, READ_MODE + listing([1400, 1410]))
 
     def test_run_deaf_to_the_interrupt_is_killed_after_a_grace_period(self):
         f = Folder()
@@ -337,6 +378,146 @@ class Interrupts(Case):
         self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断")
         self.assertEqual(f.calls(), [])
         self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+
+@unittest.skipUnless(POSIX, "terminals as POSIX has them")
+class Terminal(Case):
+    """The benchmark, in a process group of its own, uses the terminal as it
+    would in ours: it can read it, and Ctrl-C there ends the program."""
+
+    def test_benchmark_run_from_a_terminal(self):
+        cases = [
+            ("reads what is typed", "read\nscore 1400", "typed for R15\n", 0),
+            ("Ctrl-C during the run", "sleep 60000\nscore 9999", "\x03", -signal.SIGINT),
+        ]
+        for what, script, typed, code in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script(script)
+                steps = [(MODE_PROMPT, "y\n"), ("次数", "1\n"), (lambda: len(f.calls()) == 1, typed)]
+                result, screen = run_in_console(f, steps)
+                self.assertEqual(result, code, screen)
+                self.assertEqual(processes_under(f.path), [])
+                if code == 0:
+                    self.assertEqual(f.read(LOG), b"typed for R15\n" + fake_report(1400))
+                else:
+                    self.assertIn("错误：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
+                    self.assertEqual(f.read(LOG), b"")
+
+
+class LeftBehind(Case):
+    """What a run leaves running is stopped when the run ends: it can't write
+    over a later run's lines, nor write anything once the program is done."""
+
+    def test_writer_left_behind_by_the_first_run(self):
+        late = "Rendering (Multiple CPU):  1485 pts"
+        cases = [
+            ("late writer", f"late 1000 {late}"),
+            ("deaf late writer", f"deaf\nlate 3000 {late}"),
+            ("deaf writer outside the process group", f"deaf\nstray 3000 {late}"),
+        ]
+        for what, leave in cases:
+            with self.subTest(what):
+                f = Folder()
+                # The second run writes at once, then lasts past the first writer's time.
+                f.script("score 1400\n" + leave, "score 1410\nsleep 1500")
+                r = f.run("y\n2\n")
+                time.sleep(3.5)  # past the time any writer would have written
+                log = f.read(LOG)
+                # Asked to end, a writer that hears it is gone at once on POSIX; one with no window to close
+                # (Windows) may still write within the grace period, before the next run.
+                late_line = (late + ("\r\n" if WINDOWS else "\n")).encode()
+                self.assertIn(log, [fake_report(1400) + fake_report(1410),
+                                    fake_report(1400) + late_line + fake_report(1410)])
+                scores = [1400, 1485, 1410] if late_line in log else [1400, 1410]
+                self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing(scores))
+                if POSIX:
+                    self.assertEqual(processes_under(f.path), [])
+                self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing(scores))
+
+
+@unittest.skipUnless(POSIX, "symbolic links and pids as POSIX has them")
+class TemporaryPage(Case):
+    def test_link_planted_at_a_temporary_name_leaves_its_target_alone(self):
+        for what, target_exists in [("link to a file outside", True), ("link to a missing file outside", False)]:
+            with self.subTest(what):
+                f = Folder()
+                f.write(LOG, report_line(1500))
+                target = os.path.join(f.base, "outside.txt")
+                if target_exists:
+                    with open(target, "w") as t:
+                        t.write("mine")
+                p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, env=dict(os.environ, PATH=f.stub_opener() + os.pathsep +
+                                                                      os.environ.get("PATH", "")))
+                # The name a pid would give is the one that can be planted ahead.
+                self.assertEqual(p.stdout.read(len((START + MODE_PROMPT).encode())), (START + MODE_PROMPT).encode())
+                os.symlink(target, f.file(f"{PAGE}.tmp-{p.pid}"))
+                out, err = p.communicate(b"n\n\n", timeout=60)
+                r = Result(p.returncode, START + MODE_PROMPT + out.decode(), err.decode())
+                self.assertSucceeded(r, READ_MODE + listing([1500]))
+                self.assertEqual(os.path.exists(target) and open(target).read(), target_exists and "mine")
+                self.assertFalse(os.path.islink(f.file(PAGE)))
+                self.assertIn(b"<html", f.read(PAGE).lower())
+                self.assertEqual(sorted(os.listdir(f.path)),
+                                 sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, f"{PAGE}.tmp-{p.pid}"]))
+
+
+class OneSeriesPerFolder(Case):
+    def start_series(self, f):
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, start_new_session=POSIX)
+        p.stdin.write(b"y\n3\n")
+        p.stdin.flush()
+        deadline = time.monotonic() + 60
+        while len(f.calls()) < 1:
+            self.assertLess(time.monotonic(), deadline, "the first series never started its run")
+            time.sleep(0.05)
+        return p
+
+    def test_second_start_in_the_same_folder_is_refused(self):
+        for answers in ["y\n2\n", "n\n\n"]:
+            with self.subTest(answers=answers):
+                f = Folder()
+                f.script("score 1400\nsleep 60000")
+                first = self.start_series(f)
+                try:
+                    before = snapshot(f)
+                    r = f.run(answers)
+                    self.assertFailed(r, START, "此文件夹中已有另一个 r15loop 在运行")
+                    self.assertEqual(r.code, 1, r)
+                    self.assertEqual(snapshot(f), before)
+                    self.assertEqual(f.opened(), [])
+                finally:
+                    # The claim goes with the process, even one killed outright.
+                    first.kill()
+                    if POSIX:  # its benchmark too, which it had no time to stop
+                        for pid in processes_under(f.path):
+                            os.kill(int(pid), signal.SIGKILL)
+                    first.communicate(timeout=90)
+                f.script("score 1420")
+                deadline = time.monotonic() + 30
+                while True:
+                    again = f.run("y\n1\n")
+                    if again.code == 0 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.5)  # the benchmark of the killed series may still be going
+                self.assertSucceeded(again, RUN_MODE + REPORT + listing([1420]))
+
+
+@unittest.skipUnless(POSIX, "signal dispositions as POSIX has them")
+class InheritedSignals(Case):
+    def test_sigchld_ignored_by_whoever_started_us(self):
+        ignore = lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+        for answers, out in [("y\n2\n", RUN_MODE + progress(2) + REPORT + listing([1400, 1400])),
+                             ("n\n\n", READ_MODE + listing([1400, 1400]))]:
+            with self.subTest(answers=answers):
+                f = Folder()
+                f.write(LOG, fake_report(1400) * 2)
+                f.script("score 1400")
+                r = f.run(answers, preexec=ignore)
+                self.assertSucceeded(r, out)
+                self.assertEqual(f.opened(), [(f.path, PAGE)])
 
 
 if __name__ == "__main__":

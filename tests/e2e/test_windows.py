@@ -1,16 +1,12 @@
 """What only the Windows build has: the ANSI code page, command lines that
-no shell reads, a byte-order mark on input and a real console."""
+no shell reads and a real console."""
 import os
-import pty
-import re
-import select
-import shlex
 import tempfile
 import time
 import unittest
 
 from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing,
-                        progress, report_line, target_path)
+                        progress, report_line, run_in_console, target_path)
 
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
@@ -76,60 +72,6 @@ class OpeningThePage(Case):
 
 
 @unittest.skipUnless(WINDOWS, "Windows build only")
-class RedirectedInput(Case):
-    def test_byte_order_mark_at_the_start_is_skipped(self):
-        f = Folder()
-        f.script("score 1400")
-        r = f.run("\ufeffy\r\n1\r\n")
-        self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + REPORT + listing([1400]))
-
-    def test_byte_order_mark_later_is_part_of_the_answer(self):
-        f = Folder()
-        f.write(LOG, report_line(1500))
-        r = f.run("n\n\ufeffy\n")
-        self.assertSucceeded(r, PREPARED_MODE + listing([1500]))
-        f = Folder()
-        f.script("score 1400")
-        r = f.run("y\n\ufeff2\n")
-        self.assertFailed(r, START + MODE_PROMPT + COUNT_PROMPT, "不是整数")
-
-
-def run_in_console(folder, steps, timeout=60):
-    """Runs the program on a pseudo terminal, so Wine gives it a real console,
-    and types each answer once its prompt has shown."""
-    command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
-    path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(folder.path)
-        os.execvpe(command[0], command, dict(os.environ, PATH=path))
-    out = b""
-    steps = list(steps)
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if steps and steps[0][0].encode("utf-8") in out:
-            time.sleep(2)  # Wine's console loses what is typed before its read is under way
-            os.write(fd, steps.pop(0)[1].encode("utf-8"))
-        ready, _, _ = select.select([fd], [], [], 0.2)
-        if not ready:
-            continue
-        try:
-            data = os.read(fd, 4096)
-        except OSError:  # the terminal is gone: the program has ended
-            break
-        if not data:
-            break
-        out += data
-    else:
-        os.kill(pid, 9)
-    _, status = os.waitpid(pid, 0)
-    os.close(fd)
-    # The console is drawn with escape sequences and CR CR LF line ends.
-    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", out.decode("utf-8", "replace"))
-    return os.waitstatus_to_exitcode(status), text.replace("\r", "")
-
-
-@unittest.skipUnless(WINDOWS, "Windows build only")
 class Console(Case):
     def test_dialogue_in_a_console_shows_chinese_and_reads_typed_answers(self):
         f = Folder()
@@ -142,6 +84,31 @@ class Console(Case):
         self.assertEqual(len(f.calls()), 3)
         self.assertEqual(f.read(LOG).count(b"Rendering (Multiple CPU)"), 3)
         self.assertEqual(f.opened(), [(f.path, PAGE)])
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class ConsoleInterrupt(Case):
+    def test_ctrl_c_ends_the_program_and_all_that_its_run_started(self):
+        # What the stand-in writes for its first run, with the line ends of its text-mode stdout.
+        first_run = (b"CINEBENCH R15 stand-in\r\nPreparing scene...\r\nRendering (Single CPU):  not run\r\n"
+                     b"Rendering (Multiple CPU):  1400 pts\r\nDone.\r\n")
+        cases = [
+            ("at a prompt", lambda f: MODE_PROMPT, b""),
+            ("during a run that left a deaf writer behind", lambda f: (lambda: len(f.calls()) == 2), first_run),
+        ]
+        for what, trigger, log in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script("score 1400", "deaf\nlate 3000 LATE\nsleep 60000\nscore 9999")
+                answers = [] if not log else [(MODE_PROMPT, "y\r"), ("次数", "3\r")]
+                code, screen = run_in_console(f, answers + [(trigger(f), "\x03")])
+                self.assertNotEqual(code, 0, screen)
+                self.assertIn("错误：收到中断事件 Ctrl+C", screen)
+                time.sleep(3.5)  # past the time the writer would have written
+                if log:
+                    self.assertEqual(f.read(LOG), log)
+                else:
+                    self.assertFalse(f.exists(LOG))
 
 
 if __name__ == "__main__":

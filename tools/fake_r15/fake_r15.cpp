@@ -9,8 +9,12 @@
 //   out TEXT     TEXT as a line on stdout
 //   err TEXT     TEXT as a line on stderr
 //   exit N       end with status N
-//   sleep MS     wait MS milliseconds first
+//   sleep MS     wait MS milliseconds (what came before is written first)
 //   deaf         ignore SIGINT and SIGTERM from then on
+//   late MS TEXT leave a process behind that writes TEXT as a line on
+//                stdout MS milliseconds later (deaf too if deaf came first)
+//   stray MS TEXT the same from a process that leaves the process group
+//   read         copy one line of stdin to stdout
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "leave_behind.h"
 
 namespace {
 
@@ -79,6 +85,7 @@ std::string demo_score(int run) {
 
 int follow(const std::vector<std::string>& block) {
     int status = 0;
+    bool deaf = false;
     for (const auto& line : block) {
         const auto space = line.find(' ');
         const std::string word = line.substr(0, space);
@@ -91,10 +98,19 @@ int follow(const std::vector<std::string>& block) {
             std::cerr << rest << '\n';
         else if (word == "exit")
             status = std::stoi(rest);
-        else if (word == "sleep")
+        else if (word == "sleep" && std::cout.flush())  // what came before shows while it waits
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
-        else if (word == "deaf")
+        else if (word == "deaf") {
+            deaf = true;
             for (const int sig : {SIGINT, SIGTERM}) (void)std::signal(sig, SIG_IGN);
+        } else if (word == "late" || word == "stray") {
+            const auto blank = rest.find(' ');
+            fake::leave_behind(std::stoi(rest.substr(0, blank)), rest.substr(blank + 1), word == "stray", deaf);
+        } else if (word == "read") {
+            std::string answer;
+            std::getline(std::cin, answer);
+            std::cout << answer << '\n';
+        }
     }
     return status;
 }
@@ -117,6 +133,7 @@ int run_stand_in(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
+        if (fake::run_left_behind(argc, argv)) return 0;
         return run_stand_in(argc, argv);
     } catch (const std::exception& e) {
         std::cerr << "fake_r15: " << e.what() << '\n';
