@@ -86,6 +86,7 @@ try {
       const context = await browser.newContext({ viewport: { width: 1340, height: 800 } });
       const tab = await context.newPage();
       await tab.goto(pathToFileURL(page).href, { waitUntil: "load" });
+      await tab.evaluate(() => window.r15.ready);
       const round = await tab.evaluate(measure);
       results[page].move.push(round.move);
       results[page].zoom.push(round.zoom);
