@@ -8,7 +8,7 @@
 namespace report {
 namespace {
 
-constexpr int alphabet = 93;
+constexpr std::int64_t alphabet = 93;
 constexpr std::int64_t singles = 90;  // one-character differences, centred on 0
 constexpr std::int64_t half = singles / 2;
 constexpr std::int64_t pairs = 2 * alphabet;  // two-character ones beyond them
