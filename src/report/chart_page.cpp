@@ -9,6 +9,7 @@
 
 #include "report/chart_layout.h"
 #include "report/page_assets.h"
+#include "report/score_text.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -75,7 +76,7 @@ constexpr double box_height = 24;
 
 class Page {
 public:
-    explicit Page(std::size_t nums) { out_.reserve(24'000 + nums * 12); }
+    explicit Page(std::size_t nums) { out_.reserve(64'000 + nums * 2); }
 
     Page& raw(std::string_view s) {
         out_.append(s);
@@ -312,12 +313,12 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     raw(",\"xLower\":").raw(json_number(c.x.lower)).raw(",\"xUpper\":").raw(json_number(c.x.upper));
     raw(",\"yLower\":").raw(json_number(c.y.lower)).raw(",\"yUpper\":").raw(json_number(c.y.upper)).raw("},\n");
     raw("\"nums\":").raw(std::to_string(c.stats.nums)).raw(",\"mean\":").raw(json_number(c.stats.mean));
-    raw(",\n\"data\":[");
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        if (i > 0) raw(",");
-        raw(json_number(scores[i]));
-    }
-    raw("]}</script>\n");
+    raw("}</script>\n");
+    // The scores in their own compact text, which the script reads only
+    // when it first needs them.
+    raw(R"(<script type="text/plain" id="r15-scores">)");
+    append_score_text(out_, scores);
+    raw("</script>\n");
 }
 
 void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }

@@ -1,7 +1,8 @@
 // Builds the chart page: one self-contained HTML5 document in UTF-8 with
-// the chart as inline SVG, the scores and settings as JSON, a summary and
-// the script (src/report/page/) that draws the fitted second view and makes
-// both interactive. Nothing in it is fetched from anywhere.
+// the chart as inline SVG, the settings as JSON, the scores as a compact
+// text (report/score_text.h), a summary and the script (src/report/page/)
+// that draws the fitted second view and makes both interactive. Nothing in
+// it is fetched from anywhere.
 #pragma once
 
 #include <span>

@@ -72,8 +72,13 @@ function makePage(scores, fraction = ".42") {
   });
   assert.equal(done.status, 0, `r15loop failed: ${done.stderr}`);
   assert.equal(fs.readFileSync(path.join(dir, "opened"), "utf8"), `${PAGE}\n`);
-  return path.join(folder, PAGE);
+  const page = path.join(folder, PAGE);
+  listings.set(page, [...String(done.stdout).matchAll(/次得分：(\S+)/g)].map((m) => m[1]));
+  return page;
 }
+
+// The scores as the program listed them, in full digits, by page.
+const listings = new Map();
 
 let browser;
 
@@ -100,8 +105,11 @@ after(async () => {
 
 // Opens the page offline; every request that is not the page itself is
 // aborted and recorded, and so is every console error.
-async function open(file, options = {}) {
+async function open(file, { lazy, ...options } = {}) {
   const context = await browser.newContext({ viewport: { width: 1340, height: 600 }, ...options });
+  // Lazy: idle time never comes, so only what the reader does makes the
+  // page read its scores.
+  if (lazy) await context.addInitScript(() => (window.requestIdleCallback = () => 0));
   const outside = [];
   const errors = [];
   await context.route("**/*", (route) => {
@@ -119,6 +127,8 @@ async function open(file, options = {}) {
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+  // Live: both views drawn, in idle time after the load event.
+  if (options.javaScriptEnabled !== false && !lazy) await page.evaluate(() => window.r15.ready);
   return { page, context, outside, errors };
 }
 
@@ -470,4 +480,67 @@ test("1, 2 and 60-run series: labels cover neither each other nor the line's poi
       await closeClean(opened);
     }
   }
+});
+
+// The page's own scores, read in the browser, against the program's listing
+// of them in full digits: nothing is rounded on the way.
+test("huge, negative and beyond-2^53 scores read back exactly in the page", async () => {
+  const scores = ["1450", "-7", "0", "9007199254740993", "-9007199254740995", "1099511627776", "1099511627777",
+    "1e308", "-179769313486231570000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+    "3300", "1451", "1449", "1600", "1312", "1455"];
+  const file = makePage(scores, "");
+  const listed = listings.get(file);
+  assert.equal(listed.length, scores.length);
+  const opened = await open(file);
+  const read = await opened.page.evaluate(() => Array.from(window.r15.series.data, (v) => BigInt(v).toString()));
+  assert.deepEqual(read, listed);
+  await closeClean(opened);
+});
+
+// Before idle time the page has not read its scores: the first pointer
+// answers from the program's SVG as it stands, the page goes live after it.
+test("lazily loaded, 20,000 runs: the first pointer finds the dip, then zoom and tooltip work live", async () => {
+  const scores = warmingSeries(20000, 29);
+  const dip = 6543;
+  scores[dip] = 1111;
+  const opened = await open(makePage(scores), { lazy: true });
+  const { page } = opened;
+  const before = await page.evaluate(() => ({
+    loaded: window.r15.series.loaded,
+    live: document.documentElement.classList.contains("live"),
+  }));
+  assert.deepEqual(before, { loaded: false, live: false });
+  assert.equal(await page.locator("#r15-fitted-figure").isVisible(), false);
+  // Where the program drew the dip, from the geometry it wrote.
+  const p = await page.evaluate((k) => {
+    const { plot } = window.r15.series;
+    const r = document.getElementById("r15-chart").getBoundingClientRect();
+    const scale = r.width / plot.width;
+    const x = plot.left + ((k - plot.xLower) / (plot.xUpper - plot.xLower)) * (plot.right - plot.left);
+    const y = plot.bottom - ((1111 - plot.yLower) / (plot.yUpper - plot.yLower)) * (plot.bottom - plot.top);
+    return { x: r.left + x * scale, y: r.top + y * scale + 1 };
+  }, dip);
+  assert.deepEqual(runOf(await tooltipAt(page, p.x, p.y)), { run: dip, score: 1111 });
+  await page.evaluate(() => window.r15.ready);
+  assert.equal(await page.locator("#r15-fitted-figure").isVisible(), true);
+  // Live, the tooltip stays with the dip where the view now draws it.
+  assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: dip, score: 1111 });
+  await checkChart(page, scores, FITTED);
+  await dragAcross(page, FITTED, dip - 300, dip + 300);
+  const zoomed = await range(page);
+  assert.ok(zoomed.from <= dip && dip <= zoomed.to && zoomed.to - zoomed.from < 700, JSON.stringify(zoomed));
+  const q = await at(page, FITTED, dip);
+  assert.deepEqual(runOf(await tooltipAt(page, q.x, q.y + 2, FITTED_TIP)), { run: dip, score: 1111 });
+  await closeClean(opened);
+});
+
+test("lazily loaded: a key on the first view makes the page live and walks the runs", async () => {
+  const scores = warmingSeries(300, 31);
+  const opened = await open(makePage(scores), { lazy: true });
+  const { page } = opened;
+  await page.locator(FIRST).focus();
+  await page.keyboard.press("End");
+  assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: 299, score: scores[299] });
+  assert.equal(await page.evaluate(() => window.r15.series.loaded), true);
+  await closeClean(opened);
 });

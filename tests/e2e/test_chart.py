@@ -11,10 +11,44 @@ from r15harness import LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS,
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
 
+def read_scores(text):
+    """The page's score text read back, from its format (report/score_text.h)."""
+    scores, guess, total, count, p = [], 0, 0, 0, 0
+    value = [None] * 128
+    for k in range(93):
+        value[0x21 + k + (1 if 0x21 + k >= 0x3C else 0)] = k
+    while p < len(text):
+        k = value[ord(text[p])]
+        p += 1
+        if k < 90:
+            v = guess + k - 45
+        elif k < 92:
+            beyond = (k - 90) * 93 + value[ord(text[p])]
+            p += 1
+            v = guess + (-46 - beyond // 2 if beyond % 2 else 45 + beyond // 2)
+        else:
+            end = text.index(",", p)
+            v = float(text[p:end])
+            p = end + 1
+            if v.is_integer() and abs(v) <= 2**40:
+                v = int(v)
+        scores.append(v)
+        if isinstance(v, int):
+            total += v
+            count += 1
+            if count == 8:
+                guess, total, count = total // 8, 0, 0
+    return scores
+
+
 def page_data(page):
-    """The JSON that the page carries for its tooltip and for re-plotting."""
+    """The JSON that the page carries for its tooltip and for re-plotting,
+    with the scores read from their own text."""
     found = re.search(rb'<script type="application/json" id="r15-data">(.*?)</script>', page, re.S)
-    return json.loads(found.group(1).decode("utf-8"))
+    data = json.loads(found.group(1).decode("utf-8"))
+    text = re.search(rb'<script type="text/plain" id="r15-scores">([^<]*)</script>', page)
+    data["data"] = read_scores(text.group(1).decode("ascii"))
+    return data
 
 
 def prepared(folder, scores, opener=0, **kw):

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/score_text.h"
 #include "text/utf8.h"
 
 namespace {
@@ -23,6 +24,16 @@ std::string between(const std::string& page, const std::string& from, const std:
 
 std::string svg_of(const std::string& page) { return between(page, "<svg", "</svg>"); }
 std::string json_of(const std::string& page) { return between(page, "id=\"r15-data\">", "</script>"); }
+std::string scores_of(const std::string& page) {
+    const std::string from = R"(<script type="text/plain" id="r15-scores">)";
+    const std::string s = between(page, from, "</script>");
+    return s.empty() ? "?" : s.substr(from.size());
+}
+std::string text_of(const Scores& data) {
+    std::string out;
+    report::append_score_text(out, data);
+    return out;
+}
 
 std::string lower_case(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -38,8 +49,10 @@ TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
         EXPECT_NE(svg.find(piece), std::string::npos) << piece;
     const std::string json = json_of(page);
     for (const char* piece : {R"("max":"2500")", R"("type":"max","name":"最大值")", R"("type":"min","name":"最小值")",
-                              R"("type":"average","name":"平均值")", R"("data":[1501,1490,1488])", R"("nums":3)"})
+                              R"("type":"average","name":"平均值")", R"("nums":3)"})
         EXPECT_NE(json.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(json.find("\"data\":[1501"), std::string::npos);  // the scores are not in the JSON
+    EXPECT_EQ(scores_of(page), text_of({1501, 1490, 1488}));
     EXPECT_EQ(page.find("<title>"), page.find("<title>R15曲线图</title>"));
     EXPECT_EQ(svg.find("<title"), std::string::npos);  // the chart itself has no title
 }
@@ -51,8 +64,8 @@ TEST(ChartPage, EmptyListGivesAxesAndSettingsWithoutPointsOrMarks) {
     EXPECT_NE(svg.find(">得分<"), std::string::npos);
     EXPECT_EQ(svg.find("class=\"series\""), std::string::npos);
     EXPECT_EQ(svg.find("class=\"mark"), std::string::npos);
-    EXPECT_NE(json_of(page).find(R"("nums":0,"mean":0,)"), std::string::npos);
-    EXPECT_NE(json_of(page).find(R"("data":[])"), std::string::npos);
+    EXPECT_NE(json_of(page).find(R"("nums":0,"mean":0})"), std::string::npos);
+    EXPECT_EQ(scores_of(page), "");
 }
 
 TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
@@ -78,7 +91,7 @@ TEST(ChartPage, ClippedRunsGetAMarkAtTheTopEdge) {
     EXPECT_EQ(std::count(clips.begin(), clips.end(), 'z'), 2);
 }
 
-TEST(ChartPage, SvgSizeStopsGrowingWhileJsonKeepsEveryScore) {
+TEST(ChartPage, SvgSizeStopsGrowingWhileTheTextKeepsEveryScore) {
     const auto series = [](std::size_t nums) {
         Scores data(nums);
         for (std::size_t i = 0; i < nums; ++i) data[i] = 1400 + static_cast<double>((i * 7919) % 150);
@@ -88,9 +101,8 @@ TEST(ChartPage, SvgSizeStopsGrowingWhileJsonKeepsEveryScore) {
     const std::string large = report::chart_page(series(400'000));
     EXPECT_LT(svg_of(large).size(), svg_of(small).size() * 11 / 10);
     EXPECT_LT(svg_of(large).size(), std::size_t{100'000});
-    const std::string scores = between(json_of(large), "\n\"data\":[", "]");
-    EXPECT_EQ(std::count(scores.begin(), scores.end(), ','), 400'000 - 1);
-    EXPECT_LT(scores.size(), std::size_t{400'000} * 6);
+    EXPECT_EQ(scores_of(large), text_of(series(400'000)));
+    EXPECT_LT(scores_of(large).size(), std::size_t{400'000} * 2);
 }
 
 TEST(ChartPage, SymbolsOnlyWhileTheyDoNotCrowd) {

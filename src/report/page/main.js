@@ -1,6 +1,8 @@
-// The chart page's script: draws both views at their size in CSS pixels
-// (the program's own SVG is what shows without scripting) and wires the
-// zoom controls.
+// The chart page's script. At load it only wires the views: the program's
+// own SVG is the first view until the page goes live, in idle time after
+// the load event or at the first pointer, key or other call that needs the
+// scores. Live, both views are drawn at their size in CSS pixels and the
+// zoom controls work.
 import { readSeries } from "./data.js";
 import { formatValue } from "./format.js";
 import { View } from "./view.js";
@@ -8,14 +10,17 @@ import { View } from "./view.js";
 function start(doc) {
   const series = readSeries(doc);
   const byId = (id) => doc.getElementById(id);
-  doc.documentElement.classList.add("live");
-  for (const el of doc.querySelectorAll("[data-live]")) el.hidden = false;
-
   const readout = byId("r15-range");
   const resetButton = byId("r15-reset");
+  let live = false;
+  let resolveReady;
+  const ready = new Promise((resolve) => (resolveReady = resolve));
+
   const first = new View(series, byId("r15-chart"), byId("r15-tip"), {
     mode: "bound",
     band: () => (fitted?.zoomed ? [fitted.range.from, fitted.range.to] : null),
+    still: series.plot,
+    prepare: goLive,
   });
   const fitted = new View(series, byId("r15-fitted"), byId("r15-fitted-tip"), {
     mode: "fitted",
@@ -24,6 +29,7 @@ function start(doc) {
       first.draw();
       update();
     },
+    prepare: goLive,
   });
   function update() {
     const { from, to } = fitted.range;
@@ -38,14 +44,32 @@ function start(doc) {
     for (const v of views) v.draw();
     update();
   };
-  drawAll();
-  let width = doc.documentElement.clientWidth;
-  new ResizeObserver(() => {
-    if (doc.documentElement.clientWidth === width) return;
-    width = doc.documentElement.clientWidth;
+  let soon = false;
+  // soon: in a task of its own, once the event in hand is answered.
+  function goLive(later = false) {
+    if (later) {
+      if (!live && !soon) setTimeout(goLive, 0);
+      soon = true;
+      return;
+    }
+    if (live) return;
+    live = true;
+    doc.documentElement.classList.add("live");
+    for (const el of doc.querySelectorAll("[data-live]")) el.hidden = false;
     drawAll();
-  }).observe(doc.documentElement);
-  return { series, views };
+    let width = doc.documentElement.clientWidth;
+    new ResizeObserver(() => {
+      if (doc.documentElement.clientWidth === width) return;
+      width = doc.documentElement.clientWidth;
+      drawAll();
+    }).observe(doc.documentElement);
+    resolveReady();
+  }
+  const idle = (f) => (window.requestIdleCallback ? window.requestIdleCallback(f, { timeout: 500 }) : setTimeout(f, 1));
+  const whenIdle = () => idle(() => goLive());
+  if (doc.readyState === "complete") whenIdle();
+  else window.addEventListener("load", whenIdle, { once: true });
+  return { series, views, ready, goLive: () => goLive() };
 }
 
 // For the benchmark and for looking into a page by hand.

@@ -10,7 +10,9 @@ const reach = 4; // pixels to either side of the pointer that count as under it
 const dragging = 4; // a mouse moving this far with the button down selects
 
 export class View {
-  // options: {mode: "bound" | "fitted", zoomable, onRange(range), band()}
+  // options: {mode: "bound" | "fitted", zoomable, onRange(range), band(),
+  // prepare() to make the page live before a first answer, still: the
+  // geometry of the program's own SVG in the element until then}
   constructor(series, svg, tip, options) {
     this.series = series;
     this.svg = svg;
@@ -47,6 +49,7 @@ export class View {
   }
 
   setRange(range) {
+    this.options.prepare?.();
     this.range = clampRange(range.from, range.to, this.series.nums);
     this.draw();
     this.options.onRange?.(this.range);
@@ -84,7 +87,58 @@ export class View {
     return pick(data, first, last, l.px, l.py, p.x, p.y, reach, (x) => this.runAt(x));
   }
 
+  // The program's own SVG, as it stands before the page goes live: its
+  // scale in CSS pixels and where runs and scores are in it.
+  still() {
+    const s = this.options.still;
+    const scale = this.svg.getBoundingClientRect().width / s.width;
+    const across = s.right - s.left;
+    const high = s.bottom - s.top;
+    return {
+      s,
+      scale,
+      px: (i) => s.left + ((i - s.xLower) / (s.xUpper - s.xLower)) * across,
+      py: (v) => s.bottom - ((Math.min(Math.max(v, s.yLower), s.yUpper) - s.yLower) / (s.yUpper - s.yLower)) * high,
+      runAt: (at) => s.xLower + ((at - s.left) / across) * (s.xUpper - s.xLower),
+    };
+  }
+
+  // The run meant at p there: the pointer means what the reader sees.
+  stillRun(p, target) {
+    const { nums } = this.series;
+    if (!this.options.still || !nums) return null;
+    const mark = target?.closest?.("g.mark");
+    if (mark) return Number(mark.dataset.index);
+    const { s, scale, px, py, runAt } = this.still();
+    const x = p.x / scale;
+    const y = p.y / scale;
+    if (x < s.left - 12 || x > s.right + 12 || y < s.top - 20 || y > s.bottom + 8) return null;
+    return pick(this.series.data, 0, nums - 1, px, py, x, y, reach / scale, runAt);
+  }
+
+  // The tooltip over the program's SVG; going live moves it to the view
+  // as drawn.
+  showStill(i) {
+    const { data, mean } = this.series;
+    const { scale, px, py } = this.still();
+    const r = this.svg.getBoundingClientRect();
+    this.pointed = i;
+    this.tip.textContent = tipText(i, data[i], mean, true);
+    this.tip.hidden = false;
+    const at = placeTip(px(i) * scale, py(data[i]) * scale, this.tip.offsetWidth, this.tip.offsetHeight, r);
+    this.tip.style.left = `${at.left}px`;
+    this.tip.style.top = `${at.top}px`;
+  }
+
   hover(p, target) {
+    if (!this.layout) {
+      // Answer at once; the page goes live right after.
+      const i = this.stillRun(p, target);
+      if (i === null) this.tip.hidden = true;
+      else this.showStill(i);
+      this.options.prepare?.(true);
+      return;
+    }
     const i = this.runUnder(p, target);
     if (i === null) this.hide();
     else this.show(i);
@@ -120,6 +174,7 @@ export class View {
   key(e) {
     const { nums } = this.series;
     if (!nums) return;
+    this.options.prepare?.();
     let i = this.pointed ?? (e.key === "ArrowLeft" ? nums : -1);
     if (e.key === "ArrowLeft") i -= 1;
     else if (e.key === "ArrowRight") i += 1;
