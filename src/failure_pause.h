@@ -4,15 +4,11 @@
 // (a console of the user's, a script, redirected streams) it ends at once.
 #pragma once
 
+#include "platform/console_progress.h"
+
 namespace r15 {
 
-struct ConsoleFacts {
-    bool sole_process = false;  // no other process shares the console
-    bool input_is_console = false;
-    bool output_is_console = false;
-};
-
-constexpr bool pause_after(const ConsoleFacts& console, bool failed) {
+constexpr bool pause_after(const platform::ConsoleFacts& console, bool failed) {
     return failed && console.sole_process && console.input_is_console && console.output_is_console;
 }
 

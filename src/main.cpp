@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "failure_pause.h"
+#include "platform/console_progress.h"
 #include "platform/platform.h"
 #include "report/chart_stage.h"
 #include "report/score_report.h"
@@ -25,7 +27,7 @@ void dialogue() {
     const auto [cmd0, cmd] = runs::build_run_descriptions(platform::current_directory());
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
     if (choice == "y") {
-        runs::run_loop(cmd0, cmd);
+        (void)runs::run_loop(cmd0, cmd);
     } else {
         prepared_log_mode();
     }
@@ -41,6 +43,7 @@ int report_failure(const std::string& message) {
         // stdout itself may be what failed; the report still goes to stderr
     }
     platform::write_err("错误：" + message + "\n");
+    if (r15::pause_after(platform::console_facts(), true)) platform::wait_for_key("按任意键关闭窗口");
     return 1;
 }
 

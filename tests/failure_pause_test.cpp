@@ -21,7 +21,7 @@ TEST(FailurePause, OnlyAFailureInAConsoleOfItsOwnWaits) {
         {false, false, false, true, false},  // no console at all (Linux, a pipe)
     };
     for (const PauseCase& c : cases) {
-        EXPECT_EQ(r15::pause_after({c.sole, c.input, c.output}, c.failed), c.pause)
+        EXPECT_EQ(r15::pause_after(platform::ConsoleFacts{c.sole, c.input, c.output}, c.failed), c.pause)
             << c.sole << c.input << c.output << c.failed;
     }
 }

@@ -1,9 +1,13 @@
 #include "runs/run_loop.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/console_progress.h"
 #include "runs/ask.h"
+#include "runs/series_progress.h"
 #include "text/excerpt.h"
 #include "text/number_reading.h"
 
@@ -14,11 +18,52 @@ constexpr const char* count_prompt = "请输入R15循环的次数 \n";
 
 std::string progress_line(std::int64_t r) { return "已经完成第 " + std::to_string(r) + " 次\n"; }
 
+// The title, the taskbar and the machine kept awake last as long as the
+// loop, however it ends.
+class SeriesChannels {
+public:
+    explicit SeriesChannels(std::optional<std::int64_t> count) {
+        if (count) progress_.emplace(*count);
+        platform::keep_awake(true);
+        show();
+    }
+    ~SeriesChannels() {
+        platform::clear_progress();
+        platform::keep_awake(false);
+    }
+    SeriesChannels(const SeriesChannels&) = delete;
+    SeriesChannels& operator=(const SeriesChannels&) = delete;
+
+    // Runs one description, timed, and shows where the series stands.
+    void run(const RunDescription& description) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool started = run_once(description);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (started) {
+            times_.seconds += took.count();
+            ++times_.runs;
+        } else {
+            platform::show_progress_error();
+        }
+        if (progress_) progress_->run_ended(took.count(), started);
+    }
+    void show() const {
+        if (progress_ && progress_->done() < progress_->total())
+            platform::show_progress(progress_title(*progress_), progress_->done(), progress_->total());
+    }
+    RunTimes times() const { return times_; }
+
+private:
+    std::optional<SeriesProgress> progress_;
+    RunTimes times_;
+};
+
 }  // namespace
 
-void run_once(const RunDescription& description) {
+bool run_once(const RunDescription& description) {
     try {
         platform::run_to_file(description.program, description.arguments, description.output, description.mode);
+        return true;
     } catch (const platform::LogFailure& failure) {
         // A log the first run can't empty still holds whatever was there
         // before, which must not pass for this series.
@@ -31,19 +76,23 @@ void run_once(const RunDescription& description) {
         platform::flush_out();
         platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");
     }
+    return false;
 }
 
-void run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
+RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
     const std::string times = ask(count_prompt);
-    // The first run comes before the count is looked at, whatever was typed.
-    run_once(cmd0);
     const auto n = text::read_count(times);
+    SeriesChannels series(n);
+    // The first run comes before the count is looked at, whatever was typed.
+    series.run(cmd0);
     if (!n) throw platform::Failure("循环次数“" + text::excerpt(times) + "”不是整数，已完成第一次运行后停止");
     for (std::int64_t r = 1; r < *n; ++r) {
-        run_once(cmd);
+        series.show();
+        series.run(cmd);
         platform::write_out(progress_line(r));
         platform::flush_out();
     }
+    return series.times();
 }
 
 }  // namespace runs

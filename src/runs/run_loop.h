@@ -1,16 +1,25 @@
 // The benchmark run loop of run mode.
 #pragma once
 
+#include <cstdint>
+
 #include "runs/run_description.h"
 
 namespace runs {
 
-// Runs one description. A benchmark that can't be started, or a log that
-// can't be opened for appending, is reported on stderr and the run is
-// skipped; a log that can't be emptied for the first run is a Failure.
-void run_once(const RunDescription& description);
+// How long the runs themselves took (prompts not counted), over the runs
+// whose benchmark started.
+struct RunTimes {
+    double seconds = 0;
+    std::int64_t runs = 0;
+};
+
+// Runs one description. A log that can't be opened or a benchmark that
+// can't be started is reported on stderr and the run is skipped (false);
+// a first run that can't empty the log ends the program.
+bool run_once(const RunDescription& description);
 
 // Asks for the count, runs cmd0 once, then cmd for every further run.
-void run_loop(const RunDescription& cmd0, const RunDescription& cmd);
+RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd);
 
 }  // namespace runs

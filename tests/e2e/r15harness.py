@@ -146,11 +146,18 @@ class Case(unittest.TestCase):
         self.assertIn(err_part, result.err, result)
 
 
-def run_in_console(folder, steps, timeout=60):
+def run_in_console(folder, steps, timeout=60, titles=None, through_cmd=None):
     """Runs the program on a pseudo terminal (so Wine gives it a real console),
     as the terminal's foreground, and types each answer once its prompt has
-    shown (or its condition, a function, holds)."""
-    command = shlex.split(os.environ.get("R15_RUNNER", "")) + [os.environ["R15LOOP"]]
+    shown (or its condition, a function, holds). The console's titles, in
+    the order it showed them, go to `titles` if given. `through_cmd` runs
+    the program from Windows' cmd instead, after that command line, in the
+    same console."""
+    runner = shlex.split(os.environ.get("R15_RUNNER", ""))
+    command = runner + [os.environ["R15LOOP"]]
+    if through_cmd is not None:
+        command = runner + ["cmd", "/c", through_cmd + "&" + os.path.basename(os.environ["R15LOOP"])]
+        shutil.copy(os.environ["R15LOOP"], folder.path)
     path = folder.stub_opener() + os.pathsep + os.environ.get("PATH", "")
     pid, fd = pty.fork()
     if pid == 0:
@@ -178,6 +185,11 @@ def run_in_console(folder, steps, timeout=60):
         os.kill(pid, 9)
     _, status = os.waitpid(pid, 0)
     os.close(fd)
-    # The console is drawn with escape sequences and CR CR LF line ends.
-    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", out.decode("utf-8", "replace"))
+    # The console is drawn with escape sequences and CR CR LF line ends; it
+    # shows its title as an OSC 0 sequence.
+    text = out.decode("utf-8", "replace")
+    if titles is not None:
+        titles.extend(re.findall(r"\x1b\]0;([^\x07]*)\x07", text))
+    text = re.sub(r"\x1b\][^\x07]*\x07", "", text)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
     return os.waitstatus_to_exitcode(status), text.replace("\r", "")

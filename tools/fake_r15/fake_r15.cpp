@@ -15,6 +15,8 @@
 //                stdout MS milliseconds later (deaf too if deaf came first)
 //   stray MS TEXT the same from a process that leaves the process group
 //   read         copy one line of stdin to stdout
+//   title        the console's title as a line "title=[HEX]" on stderr, HEX
+//                being its UTF-8 bytes in hexadecimal
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -27,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "console_title.h"
 #include "leave_behind.h"
 
 namespace {
@@ -106,6 +109,14 @@ int follow(const std::vector<std::string>& block) {
         } else if (word == "late" || word == "stray") {
             const auto blank = rest.find(' ');
             fake::leave_behind(std::stoi(rest.substr(0, blank)), rest.substr(blank + 1), word == "stray", deaf);
+        } else if (word == "title") {
+            // In hex: the console would show UTF-8 text in its own code page.
+            std::cerr << "title=[";
+            for (const char c : fake::console_title()) {
+                const auto byte = static_cast<unsigned char>(c);
+                std::cerr << "0123456789abcdef"[byte >> 4] << "0123456789abcdef"[byte & 15];
+            }
+            std::cerr << "]\n";
         } else if (word == "read") {
             std::string answer;
             std::getline(std::cin, answer);

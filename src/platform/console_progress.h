@@ -1,0 +1,34 @@
+// How a long series shows itself outside standard output, and how a failure
+// stays readable. None of this may fail the program: where a channel is
+// missing (no console, no taskbar, a pipe) nothing is shown.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// The console's title becomes `title` (the earlier one is kept to come
+// back); on Windows the taskbar button shows done/total too.
+void show_progress(std::string_view title, std::int64_t done, std::int64_t total) noexcept;
+// A run could not start: the taskbar button turns to its error colour for
+// the rest of the series.
+void show_progress_error() noexcept;
+// The earlier title back and the taskbar button plain again.
+void clear_progress() noexcept;
+
+// While on, the computer doesn't go to sleep for want of input (the display
+// still may turn off).
+void keep_awake(bool on) noexcept;
+
+struct ConsoleFacts {
+    bool sole_process = false;  // no other process shares the console
+    bool input_is_console = false;
+    bool output_is_console = false;
+};
+ConsoleFacts console_facts() noexcept;
+
+// Writes `prompt` to standard error and waits for a key on the console.
+void wait_for_key(std::string_view prompt) noexcept;
+
+}  // namespace platform
