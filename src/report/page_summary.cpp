@@ -111,7 +111,8 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
         out += "</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n";
         return;
     }
-    rows.add("平均值", escaped(format_number(st.mean, 2)), "", "所有得分的算术平均");
+    rows.add("平均值", escaped(format_number(st.mean, 2)), s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "",
+             "所有得分的算术平均");
     rows.add("中位数", escaped(s.median ? format_number(*s.median, 2) : "—"), "", "一半得分高于它，一半低于它");
     rows.add("最大值", escaped(format_number(st.max) + "（" + run_text(st.max_index) + "）"), "", "最高的一次得分");
     rows.add("最小值", escaped(format_number(st.min) + "（" + run_text(st.min_index) + "）"), "", "最低的一次得分");

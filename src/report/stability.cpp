@@ -101,7 +101,8 @@ Stability assess(std::span<const double> data) {
     if (*hi > 0) {
         const double ratio = *lo / *hi;
         s.percent = percent(ratio, 1);
-        if (s.percent) s.pass = *s.percent >= stability_pass;
+        // Both sides are the same real number rounded the same way at the edge.
+        if (s.percent) s.pass = ratio >= stability_pass / 100;
     }
 
     // Means and the slope on scores scaled below 1, as summarize() does.

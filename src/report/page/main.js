@@ -3,10 +3,12 @@
 // zoom controls.
 import { readSeries } from "./data.js";
 import { formatValue } from "./format.js";
+import { addTrend, wireSummary } from "./report.js";
 import { View } from "./view.js";
 
 function start(doc) {
   const series = readSeries(doc);
+  addTrend(doc, series);
   const byId = (id) => doc.getElementById(id);
   doc.documentElement.classList.add("live");
   for (const el of doc.querySelectorAll("[data-live]")) el.hidden = false;
@@ -45,7 +47,8 @@ function start(doc) {
     width = doc.documentElement.clientWidth;
     drawAll();
   }).observe(doc.documentElement);
-  return { series, views };
+  const report = wireSummary(doc, series, { first, fitted });
+  return { series, views, report };
 }
 
 // For the benchmark and for looking into a page by hand.
