@@ -46,7 +46,7 @@ export function contextLine(doc) {
 export function download(doc, name, blob) {
   const url = URL.createObjectURL(blob);
   const a = doc.createElement("a");
-  a.href = url;
+  a.setAttribute("href", url);
   a.download = name;
   doc.body.append(a);
   a.click();
@@ -126,7 +126,7 @@ export function composeImage(doc, charts) {
 export async function renderImage(doc, charts, ratio) {
   const { svg, width, height } = composeImage(doc, charts);
   const img = new Image();
-  img.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+  img.setAttribute("src", `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`);
   await img.decode();
   const scale = 2 * (ratio || 1);
   const canvas = doc.createElement("canvas");

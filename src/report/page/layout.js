@@ -113,7 +113,7 @@ function rollingLine(rolling, runs, px, py) {
   let piece = null;
   for (const i of runs) {
     const m = rolling[i];
-    if (Number.isNaN(m)) {
+    if (!Number.isFinite(m)) {
       piece = null;
       continue;
     }

@@ -2,12 +2,12 @@
 // by the same rule (tests/report/chart_cases.json holds both to it).
 
 // Centred mean of the scores within [low, high] (outliers left out) over
-// `window` runs (odd); NaN where the window doesn't fit or holds no such
+// `window` runs (odd); not a number where the window doesn't fit or holds no such
 // score. Sums scores divided by the window, so that nothing overflows, and
 // starts afresh every window, so that rounding can't pile up.
 export function rollingMean(data, window, low, high) {
   const nums = data.length;
-  const out = new Float64Array(nums).fill(Number.NaN);
+  const out = new Float64Array(nums).fill(0 / 0); // not a number: no mean there
   if (!(window > 0) || window > nums) return out;
   const half = Math.floor(window / 2);
   const inside = (v) => v >= low && v <= high;
