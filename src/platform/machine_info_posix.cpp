@@ -27,8 +27,8 @@ std::optional<LocalTime> local_time() noexcept {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     if (now == static_cast<std::time_t>(-1) || ::localtime_r(&now, &tm) == nullptr) return std::nullopt;
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                     static_cast<int>(tm.tm_gmtoff / 60)};
+    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour,        tm.tm_min,     static_cast<int>(tm.tm_gmtoff / 60)};
 }
 
 }  // namespace platform

@@ -24,8 +24,8 @@ std::string windows_version() {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
     if (get(&v) != 0) return {};
-    const std::string number =
-        std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." + std::to_string(v.dwBuildNumber);
+    const std::string number = std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
+                               std::to_string(v.dwBuildNumber);
     if (v.dwMajorVersion == 10 && v.dwMinorVersion == 0)
         return (v.dwBuildNumber >= 22000 ? "Windows 11（" : "Windows 10（") + number + "）";
     return "Windows " + number;

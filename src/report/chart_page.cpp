@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "report/chart_layout.h"
+#include "report/page_assets.h"
 #include "report/page_context.h"
 #include "report/stability.h"
-#include "report/page_assets.h"
 #include "text/utf8.h"
 
 namespace report {

@@ -14,8 +14,8 @@ namespace {
 std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::string made_text(const platform::LocalTime& t) {
-    std::string s = std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" +
-                    two(t.minute);
+    std::string s =
+        std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" + two(t.minute);
     if (t.utc_offset) {
         const int m = std::abs(*t.utc_offset);
         s += "（UTC" + std::string(*t.utc_offset < 0 ? "−" : "+") + two(m / 60) + ":" + two(m % 60) + "）";

@@ -98,13 +98,12 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
     if (s.percent && s.pass) {
         const bool pass = *s.pass;
         rows.add("稳定性",
-                 escaped(percent_text(s.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") +
-                     "\">" + (pass ? "通过" : "未通过") + "</b>",
+                 escaped(percent_text(s.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") + "\">" +
+                     (pass ? "通过" : "未通过") + "</b>",
                  "最低分 ÷ 最高分，97% 及以上为通过", "最低一次得分除以最高一次得分；97% 及以上为通过",
                  "r15-stability");
     } else {
-        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分",
-                 "r15-stability");
+        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分", "r15-stability");
     }
     rows.add("运行次数", escaped(format_number(static_cast<double>(st.nums))), "", "结果日志里的得分个数");
     if (st.nums == 0) {
@@ -123,16 +122,15 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
     const std::string w = format_number(static_cast<double>(s.window));
     rows.add("前后变化", escaped(percent_text(s.early_late, true)),
              s.early_late || st.nums >= 2 ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
-             "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值",
-             "r15-early-late");
+             "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
     rows.add("趋势", escaped(s.slope ? (*s.slope > 0 ? "+" : "") + format_number(*s.slope, 2) + " 分/100 次" : "—"),
              "最小二乘拟合直线的斜率", "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
     if (s.rolling > 0) {
-        rows.add("滑动平均",
-                 "<i class=\"key rolling\"></i>" +
-                     escaped("窗口 " + format_number(static_cast<double>(s.rolling)) + " 次"),
-                 "图中黄线：以每次为中心的平均，不计离群值",
-                 "以每次运行为中心、约占总次数 5%（至少 5 次）的窗口内得分的平均，离群值不计入");
+        rows.add(
+            "滑动平均",
+            "<i class=\"key rolling\"></i>" + escaped("窗口 " + format_number(static_cast<double>(s.rolling)) + " 次"),
+            "图中黄线：以每次为中心的平均，不计离群值",
+            "以每次运行为中心、约占总次数 5%（至少 5 次）的窗口内得分的平均，离群值不计入");
     } else {
         rows.add("滑动平均", "—", "少于 10 次，不画", "以每次运行为中心的窗口平均；次数太少时不画");
     }
@@ -147,7 +145,8 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
                  "r15-run-times");
     }
     const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
-    if (over > 0) rows.add("超出 2500", escaped(format_number(static_cast<double>(over)) + " 次"), "", "截于顶边的次数");
+    if (over > 0)
+        rows.add("超出 2500", escaped(format_number(static_cast<double>(over)) + " 次"), "", "截于顶边的次数");
     const std::string count = format_number(static_cast<double>(s.outlier_count)) + " 次";
     const std::string note = s.outlier_count > s.outliers.size()
                                  ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"

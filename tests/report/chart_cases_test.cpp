@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "mini_json.h"

@@ -160,8 +160,8 @@ TEST(Assess, TheListKeepsTheMostExtremeAndCountsAll) {
 
 // Early and late windows: a tenth of the runs, at least one.
 TEST(Assess, EdgeWindowsForShortSeries) {
-    const std::vector<std::pair<std::size_t, std::size_t>> windows = {
-        {2, 1}, {9, 1}, {10, 1}, {19, 1}, {20, 2}, {60, 6}, {500, 50}};
+    const std::vector<std::pair<std::size_t, std::size_t>> windows = {{2, 1},  {9, 1},  {10, 1},  {19, 1},
+                                                                      {20, 2}, {60, 6}, {500, 50}};
     for (const auto& [nums, window] : windows) EXPECT_EQ(report::edge_window(nums), window) << nums;
     // 12 runs: one each, the first against the last.
     Scores twelve = repeat(1000, 12);
@@ -187,9 +187,17 @@ TEST(Assess, RollingWindowFollowsTheLength) {
 // the text shown is a number or "—".
 TEST(Assess, EveryFigureFiniteOrAbsentAtTheExtremes) {
     const std::vector<Scores> series = {
-        {1e308, -1e308},         {1e308, -1e308, 1e308, -1e308}, {largest, largest, -largest}, {-largest, 1},
-        {largest, 0.5},          repeat(largest, 30),            repeat(-largest, 30),         {1e-300, 1e300},
-        wobble_with(1e308, 0),   wobble_with(-largest, 59),      joined(repeat(1e308, 40), repeat(-1e308, 40)),
+        {1e308, -1e308},
+        {1e308, -1e308, 1e308, -1e308},
+        {largest, largest, -largest},
+        {-largest, 1},
+        {largest, 0.5},
+        repeat(largest, 30),
+        repeat(-largest, 30),
+        {1e-300, 1e300},
+        wobble_with(1e308, 0),
+        wobble_with(-largest, 59),
+        joined(repeat(1e308, 40), repeat(-1e308, 40)),
     };
     for (const Scores& data : series) {
         const report::Stability s = report::assess(data);

@@ -67,9 +67,9 @@ function series(v) {
     out.push("</g>");
   }
   for (const piece of v.rolling ?? []) {
-    const d = `M${piece.map((p) => `${n(p.x)} ${n(p.y)}`).join(" ")}`;
-    out.push(`<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" stroke-linejoin="round" d="${d}"/>`);
-    out.push(`<path class="rolling" fill="none" stroke="${rollingColour}" stroke-width="2" stroke-linejoin="round" d="${d}"/>`);
+    const path = `M${piece.map((p) => `${n(p.x)} ${n(p.y)}`).join(" ")}`;
+    out.push(`<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" stroke-linejoin="round" d="${path}"/>`);
+    out.push(`<path class="rolling" fill="none" stroke="${rollingColour}" stroke-width="2" stroke-linejoin="round" d="${path}"/>`);
   }
   if (v.outliers?.length) {
     out.push(`<g class="outliers" fill="none" stroke="${outlierColour}" stroke-width="2.5">`);
