@@ -21,7 +21,7 @@ std::string cpu_brand() noexcept {
         for (unsigned leaf = 0; leaf < 3; ++leaf) {
             __get_cpuid(0x80000002U + leaf, &a, &b, &c, &d);
             const std::array<unsigned, 4> regs = {a, b, c, d};
-            std::memcpy(brand.data() + leaf * 16, regs.data(), 16);
+            std::memcpy(brand.data() + static_cast<std::size_t>(leaf) * 16, regs.data(), 16);
         }
         std::string s(brand.data());
         // Vendors pad the string with blanks, some at the front.

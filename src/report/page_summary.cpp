@@ -37,7 +37,7 @@ public:
              std::string_view id = {}) {
         out_ += "<dt title=\"" + escaped(hint) + "\">" + escaped(term) + "</dt><dd";
         if (!id.empty()) out_ += " id=\"" + std::string(id) + "\"";
-        out_ += " title=\"" + escaped(hint) + "\"><span class=\"v\">" + value + "</span>";
+        out_ += R"( title=")" + escaped(hint) + R"("><span class="v">)" + value + "</span>";
         if (!note.empty()) out_ += "<small>" + escaped(note) + "</small>";
         out_ += "</dd>\n";
     }
@@ -49,7 +49,7 @@ private:
 void outlier_list(std::string& out, const Stability& s) {
     out += "<ol id=\"r15-outliers\">\n";
     for (const Outlier& o : s.outliers) {
-        out += "<li><button type=\"button\" data-index=\"" + std::to_string(o.index) + "\">" + run_text(o.index) +
+        out += R"(<li><button type="button" data-index=")" + std::to_string(o.index) + "\">" + run_text(o.index) +
                "：" + escaped(format_number(o.score)) + "</button></li>\n";
     }
     out += "</ol>\n";
@@ -91,7 +91,7 @@ void append_context(std::string& out, const PageContext& c) {
 void append_summary(std::string& out, const Stats& st, const Stability& s, std::span<const double> data,
                     const std::optional<RunTimes>& run_times) {
     // The script reads the rolling-mean window and the outlier fences from here.
-    out += "<aside id=\"r15-summary\" data-window=\"" + std::to_string(s.rolling) + "\"";
+    out += R"(<aside id="r15-summary" data-window=")" + std::to_string(s.rolling) + "\"";
     if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
     out += ">\n<h2>统计摘要</h2>\n<dl>\n";
     Rows rows(out);

@@ -17,7 +17,10 @@ using Figure = std::optional<double>;
 constexpr double largest = std::numeric_limits<double>::max();
 const Figure none = std::nullopt;
 
-Scores repeat(double v, std::size_t n) { return Scores(n, v); }
+Scores repeat(double v, std::size_t n) {
+    Scores s(n, v);
+    return s;
+}
 
 Scores joined(Scores a, const Scores& b) {
     a.insert(a.end(), b.begin(), b.end());
