@@ -1,6 +1,7 @@
 // r15loop: runs the R15 benchmark in a loop and shows how its multi-core
 // score holds up from run to run.
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "failure_pause.h"
@@ -33,7 +34,7 @@ void dialogue() {
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report();
-    report::chart_stage(list);
+    report::chart_stage(list, std::nullopt);  // run times: not measured yet
 }
 
 int report_failure(const std::string& message) {

@@ -166,6 +166,7 @@ ChartLayout lay_out(std::span<const double> data) {
         c.line.push_back({px, to_py(c.y, data[i])});
         if (data[i] > c.y.upper && (c.clipped.empty() || px - c.clipped.back() >= 1)) c.clipped.push_back(px);
     }
+    c.runs = kept;
     c.symbols = Frame::plot_width / (c.x.upper - c.x.lower) >= symbol_spacing;
 
     const auto mark = [&](std::size_t i) {

@@ -83,10 +83,11 @@ struct ChartLayout {
     Stats stats;
     Axis x;
     Axis y;
-    std::vector<Point> line;      // the polyline, decimated where needed
-    bool symbols = false;         // draw a symbol at every point of `line`
-    std::vector<double> clipped;  // px of clipped runs, one per column at most
-    std::optional<Mark> max;      // absent for an empty list
+    std::vector<Point> line;        // the polyline, decimated where needed
+    std::vector<std::size_t> runs;  // the run each point of `line` stands for
+    bool symbols = false;           // draw a symbol at every point of `line`
+    std::vector<double> clipped;    // px of clipped runs, one per column at most
+    std::optional<Mark> max;        // absent for an empty list
     std::optional<Mark> min;
     std::optional<double> mean_py;  // the average line, kept within the plot
 };

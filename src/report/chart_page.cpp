@@ -9,7 +9,9 @@
 
 #include "report/chart_layout.h"
 #include "report/page_assets.h"
+#include "report/page_context.h"
 #include "report/score_text.h"
+#include "report/stability.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -24,6 +26,8 @@ constexpr std::string_view mean_name = "平均值";
 constexpr std::string_view background = "#9AC0CD";
 constexpr std::string_view series_colour = "#b3261e";
 constexpr std::string_view clip_note = "超出 2500，截于顶边";
+constexpr std::string_view rolling_colour = "#ffd43b";
+constexpr std::string_view outlier_colour = "#e8590c";
 
 std::string chars(double value, std::chars_format format, int precision) {
     std::array<char, 400> buffer{};
@@ -47,17 +51,6 @@ std::string json_number(double v) {
     std::array<char, 64> buffer{};
     const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v + 0.0);
     return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("null");
-}
-
-std::string signed_value(double v, int decimals) {
-    std::string out = v > 0 ? "+" : "";
-    out += format_value(v, decimals);
-    return out;
-}
-
-std::string percent(const std::optional<double>& p, bool with_sign) {
-    if (!p) return "—";
-    return (with_sign ? signed_value(*p, 2) : format_value(*p, 2)) + "%";
 }
 
 // Rough advance of a label in the page's fonts, for sizing boxes.
@@ -88,11 +81,12 @@ public:
     }
     Page& num(double v) { return raw(px(v)); }
     std::string take() { return std::move(out_); }
+    std::string& out() { return out_; }
 
     void head();
-    void svg(const ChartLayout& c);
+    void svg(const ChartLayout& c, std::span<const double> data, const Stability& st);
     void fitted_view();
-    void summary(const ChartLayout& c, std::span<const double> data);
+    void trend(const ChartLayout& c, std::span<const double> data, const Stability& s);
     void data(const ChartLayout& c, std::span<const double> scores);
     void script();
 
@@ -103,17 +97,17 @@ private:
     void marks(const ChartLayout& c);
     void mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill);
     void label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls);
-    void row(std::string_view term, const std::string& value);
 
     std::string out_;
 };
 
 void Page::head() {
     raw("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n");
+    // Images only for the saved picture, drawn from the page's own SVG.
     raw("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n");
+        "style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data: blob:\">\n");
     raw("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>R15曲线图</title>\n");
-    raw("<style>\n").raw(page_style()).raw("</style>\n</head>\n<body>\n<main>\n<div class=\"views\">\n");
+    raw("<style>\n").raw(page_style()).raw("</style>\n</head>\n<body>\n");
 }
 
 void Page::label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls) {
@@ -243,7 +237,39 @@ void Page::marks(const ChartLayout& c) {
     mark_label(*c.min, min_name, boxes[1], "#1d4e89");
 }
 
-void Page::svg(const ChartLayout& c) {
+// The rolling mean as a thin line over the series, broken where it is not
+// defined, and a ring at each listed outlier.
+void Page::trend(const ChartLayout& c, std::span<const double> data, const Stability& s) {
+    if (s.rolling > 0 && s.low && s.high) {
+        const std::vector<double> mean = rolling_mean(data, s.rolling, *s.low, *s.high);
+        std::string d;
+        bool open = false;
+        for (const std::size_t i : c.runs) {
+            if (std::isnan(mean[i])) {
+                open = false;
+                continue;
+            }
+            d += open ? " " : "M";
+            d += px(to_px(c.x, static_cast<double>(i))) + " " + px(to_py(c.y, mean[i]));
+            open = true;
+        }
+        if (!d.empty()) {
+            raw(R"(<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" )");
+            raw(R"(stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
+            raw(R"(<path class="rolling" fill="none" stroke=")").raw(rolling_colour);
+            raw(R"(" stroke-width="2" stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
+        }
+    }
+    if (s.outliers.empty()) return;
+    raw(R"(<g class="outliers" fill="none" stroke=")").raw(outlier_colour).raw("\" stroke-width=\"2.5\">\n");
+    for (const Outlier& o : s.outliers) {
+        raw("<circle data-index=\"").raw(std::to_string(o.index)).raw("\" cx=\"");
+        num(to_px(c.x, static_cast<double>(o.index))).raw("\" cy=\"").num(to_py(c.y, o.score)).raw("\" r=\"8\"/>\n");
+    }
+    raw("</g>\n");
+}
+
+void Page::svg(const ChartLayout& c, std::span<const double> data, const Stability& st) {
     raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 "
         "2500</span></figcaption>\n");
     raw("<div class=\"plot\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
@@ -253,6 +279,7 @@ void Page::svg(const ChartLayout& c) {
     axes(c);
     legend(c);
     series(c);
+    trend(c, data, st);
     marks(c);
     raw("</svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n");
 }
@@ -266,31 +293,6 @@ void Page::fitted_view() {
     raw(R"(<svg id="r15-fitted" xmlns="http://www.w3.org/2000/svg" role="img" tabindex="0" aria-label=")");
     raw("按得分缩放：").text(series_name).raw("\"></svg>\n");
     raw("<div id=\"r15-fitted-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n</div>\n");
-}
-
-void Page::row(std::string_view term, const std::string& value) {
-    raw("<dt>").text(term).raw("</dt><dd>").text(value).raw("</dd>\n");
-}
-
-void Page::summary(const ChartLayout& c, std::span<const double> data) {
-    const Stats& s = c.stats;
-    const auto run = [](std::size_t i) { return "（第 " + format_number(static_cast<double>(i) + 1) + " 次）"; };
-    raw("<aside id=\"r15-summary\">\n<h2>统计摘要</h2>\n<dl>\n");
-    row("运行次数", format_number(static_cast<double>(s.nums)));
-    if (s.nums == 0) {
-        raw("</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n");
-        return;
-    }
-    row("平均值", format_number(s.mean, 2));
-    row("最大值", format_number(s.max) + run(s.max_index));
-    row("最小值", format_number(s.min) + run(s.min_index));
-    row("标准差", format_number(s.stddev, 2));
-    row("变异系数", percent(s.variation, false));
-    row("首末变化", percent(s.change, true));
-    const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
-    if (over > 0) row("超出 2500", format_number(static_cast<double>(over)) + " 次");
-    raw("</dl>\n<p>“第 n 次”与控制台列表的编号一致，在横轴上位于 n − 1。首末变化是最后一次相对第一次的变化。");
-    raw("</p>\n</aside>\n");
 }
 
 void Page::data(const ChartLayout& c, std::span<const double> scores) {
@@ -401,13 +403,16 @@ std::string group_digits(std::string s) {
 
 std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
 
-std::string chart_page(std::span<const double> data) {
+std::string chart_page(std::span<const double> data, const PageContext& context) {
     const ChartLayout layout = lay_out(data);
+    const Stability stability = assess(data);
     Page page(data.size());
     page.head();
-    page.svg(layout);
+    append_context(page.out(), context);
+    page.raw("<main>\n<div class=\"views\">\n");
+    page.svg(layout, data, stability);
     page.fitted_view();
-    page.summary(layout, data);
+    append_summary(page.out(), layout.stats, stability, data, context.run_times);
     page.raw("</main>\n");
     page.data(layout, data);
     page.script();

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "report/page_context.h"
+
 namespace report {
 
-std::string chart_page(std::span<const double> data);
+std::string chart_page(std::span<const double> data, const PageContext& context = {});
 
 // Escapers for what goes into the page.
 void append_html_escaped(std::string& out, std::string_view text);

@@ -68,6 +68,7 @@ function makePage(scores, fraction = ".42") {
   const done = spawnSync(program, [], {
     cwd: folder,
     input: "n\n\n",
+    maxBuffer: 1 << 28, // the listing of a long series
     env: { ...process.env, PATH: bin + path.delimiter + process.env.PATH },
   });
   assert.equal(done.status, 0, `r15loop failed: ${done.stderr}`);
@@ -511,6 +512,8 @@ test("lazily loaded, 20,000 runs: the first pointer finds the dip, then zoom and
   }));
   assert.deepEqual(before, { loaded: false, live: false });
   assert.equal(await page.locator("#r15-fitted-figure").isVisible(), false);
+  // Below the header and summary, the chart's lower part can lie past the window.
+  await page.locator("#r15-chart").scrollIntoViewIfNeeded();
   // Where the program drew the dip, from the geometry it wrote.
   const p = await page.evaluate((k) => {
     const { plot } = window.r15.series;
@@ -525,6 +528,7 @@ test("lazily loaded, 20,000 runs: the first pointer finds the dip, then zoom and
   assert.equal(await page.locator("#r15-fitted-figure").isVisible(), true);
   // Live, the tooltip stays with the dip where the view now draws it.
   assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: dip, score: 1111 });
+  assert.equal(await page.locator("#r15-tip").isVisible(), true);
   await checkChart(page, scores, FITTED);
   await dragAcross(page, FITTED, dip - 300, dip + 300);
   const zoomed = await range(page);
@@ -542,5 +546,182 @@ test("lazily loaded: a key on the first view makes the page live and walks the r
   await page.keyboard.press("End");
   assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: 299, score: scores[299] });
   assert.equal(await page.evaluate(() => window.r15.series.loaded), true);
+  await closeClean(opened);
+});
+
+// A steady machine: scatter of a few points around one level.
+function steadySeries(nums, seed) {
+  const r = random(seed);
+  return Array.from({ length: nums }, () => Math.trunc(1480 + (r() - 0.5) * 24));
+}
+
+// A machine that heats up and throttles: the score sinks by some 8%.
+function throttlingSeries(nums, seed) {
+  const r = random(seed);
+  return Array.from({ length: nums }, (_, i) => Math.trunc(1500 - 120 * (i / nums) + (r() - 0.5) * 30));
+}
+
+async function figure(page, id) {
+  return (await page.locator(`#${id} .v`).textContent()).trim();
+}
+
+test("a 60-run report: stability and verdict, CSV and PNG downloads, the copied table, no request", async () => {
+  const scores = steadySeries(60, 21);
+  const opened = await openChart(scores, ".42", { acceptDownloads: true });
+  const { page, context } = opened;
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.screenshot({ path: path.join(artifacts, "report-60-stable.png"), fullPage: true });
+
+  const lowest = Math.min(...scores);
+  const highest = Math.max(...scores);
+  const percent = Math.round((lowest / highest) * 10000) / 100;
+  const verdict = percent >= 97 ? "通过" : "未通过";
+  assert.equal(await figure(page, "r15-stability"), `${percent}% ${verdict}`);
+  assert.equal(await page.locator("#r15-stability .verdict").textContent(), verdict);
+
+  // The CSV holds exactly the scores, in order, numbered from 1.
+  const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-csv")]);
+  const bytes = fs.readFileSync(await csv.path());
+  fs.writeFileSync(path.join(artifacts, "report-60.csv"), bytes);
+  assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+  const lines = bytes.subarray(3).toString("utf8").split("\r\n");
+  assert.equal(lines.pop(), "");
+  assert.equal(lines.shift(), "次数,得分");
+  assert.deepEqual(
+    lines.map((l) => l.split(",")),
+    scores.map((s, i) => [String(i + 1), String(s)]),
+  );
+  assert.equal(csv.suggestedFilename(), "R15得分.csv");
+
+  // The PNG decodes, at twice the CSS size of what it draws.
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-png")]);
+  const image = fs.readFileSync(await png.path());
+  fs.writeFileSync(path.join(artifacts, "report-60-saved.png"), image);
+  const css = await page.evaluate(() => ({
+    chart: document.getElementById("r15-chart").clientWidth,
+    charts: document.getElementById("r15-chart").clientHeight + document.getElementById("r15-fitted").clientHeight,
+    image: window.r15.report.image,
+  }));
+  assert.equal(css.image.width, css.chart);
+  assert.ok(css.image.height > css.charts, `${css.image.height} > ${css.charts}`);
+  const decoder = await browser.newPage();
+  const decoded = await decoder.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const c = canvas.getContext("2d");
+    c.drawImage(img, 0, 0);
+    const pixels = c.getImageData(0, 0, canvas.width, canvas.height).data;
+    let background = 0;
+    for (let k = 0; k < pixels.length; k += 4) {
+      if (pixels[k] === 0x9a && pixels[k + 1] === 0xc0 && pixels[k + 2] === 0xcd) ++background;
+    }
+    return { width: img.naturalWidth, height: img.naturalHeight, background: background / (pixels.length / 4) };
+  }, image.toString("base64"));
+  await decoder.close();
+  assert.equal(decoded.width, 2 * css.image.width);
+  assert.equal(decoded.height, 2 * css.image.height);
+  assert.ok(decoded.background > 0.3, `the charts' background covers ${decoded.background} of the picture`);
+
+  // The copied table names the figures as the summary shows them.
+  await page.click("#r15-copy");
+  await page.locator("#r15-action-status", { hasText: "已复制" }).waitFor();
+  const table = await page.evaluate(() => navigator.clipboard.readText());
+  assert.match(table, /\n\| 项目 \| 数值 \|\n\| --- \| --- \|\n/);
+  assert.ok(table.includes(`| 稳定性 | ${percent}% ${verdict} |`), table);
+  assert.ok(table.includes("| 运行次数 | 60 |"), table);
+  assert.match(table, /\| 中位数 \| \d+(\.\d+)? \|/);
+  assert.match(table, /个逻辑处理器/);
+  await closeClean(opened);
+});
+
+test("a 500-run throttling series: early against late and the trend go down, the rolling mean shows in both views", async () => {
+  const scores = throttlingSeries(500, 5);
+  const opened = await openChart(scores);
+  const { page } = opened;
+  await page.screenshot({ path: path.join(artifacts, "report-500-throttling.png"), fullPage: true });
+  const change = Number((await figure(page, "r15-early-late")).replace("%", "").replace("−", "-"));
+  assert.ok(change < -5 && change > -10, `early against late ${change}`);
+  assert.match(await page.locator("#r15-summary").textContent(), /窗口 25 次/);
+  for (const view of [FIRST, FITTED]) assert.equal(await page.locator(`${view} path.rolling`).count(), 2, view);
+  await closeClean(opened);
+});
+
+// The points of a path's d, as [x, y].
+function points(d) {
+  return [...d.matchAll(/(-?[\d.]+) (-?[\d.]+)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+}
+
+test("at 100,000 noisy runs the rolling mean runs through the middle of the envelope", async () => {
+  const scores = steadySeries(100_000, 3).map((s, i) => s - Math.trunc(i / 2000));
+  const opened = await open(makePage(scores));
+  const { page } = opened;
+  await page.screenshot({ path: path.join(artifacts, "report-100000.png"), fullPage: true });
+  for (const view of [FIRST, FITTED]) {
+    const series = points(await page.locator(`${view} path.series`).getAttribute("d"));
+    const rolling = points(await page.locator(`${view} path.rolling`).last().getAttribute("d"));
+    assert.ok(rolling.length > 100, `${view}: ${rolling.length} points`);
+    // Column by column, the mean lies well inside the band the line fills.
+    let inside = 0;
+    for (const [x, y] of rolling) {
+      const column = series.filter(([sx]) => Math.abs(sx - x) <= 2).map(([, sy]) => sy);
+      const top = Math.min(...column);
+      const bottom = Math.max(...column);
+      if (y > top + (bottom - top) * 0.2 && y < bottom - (bottom - top) * 0.2) ++inside;
+    }
+    assert.ok(inside / rolling.length > 0.9, `${view}: ${inside} of ${rolling.length} inside`);
+  }
+  await closeClean(opened);
+});
+
+test("a 1e300 run: named first among the outliers, the median still typical, Enter points at it", async () => {
+  const scores = steadySeries(60, 9);
+  scores[40] = 1e300;
+  scores[12] = 1300;
+  const opened = await open(makePage(scores, ""));
+  const { page } = opened;
+  await page.screenshot({ path: path.join(artifacts, "report-1e300.png"), fullPage: true });
+  const listed = await page.locator("#r15-outliers button").allTextContents();
+  assert.deepEqual(listed, ["第 41 次：1e+300", "第 13 次：1300"]);
+  const summary = await page.locator("#r15-summary").textContent();
+  const median = Number(summary.match(/中位数(\d+(\.\d+)?)/)[1]);
+  assert.ok(median > 1460 && median < 1500, `median ${median}`);
+  assert.doesNotMatch(summary, /NaN|Infinity|undefined/);
+  for (const view of [FIRST, FITTED]) {
+    assert.deepEqual(
+      await page.locator(`${view} g.outliers circle`).evaluateAll((cs) => cs.map((c) => c.dataset.index)),
+      ["40", "12"],
+    );
+  }
+  await page.locator("#r15-outliers button").nth(1).focus();
+  await page.keyboard.press("Enter");
+  const tip = page.locator(FITTED_TIP);
+  await tip.waitFor({ state: "visible" });
+  assert.match(await tip.textContent(), /^第 13 次得分：1300\n/);
+  const shown = await range(page);
+  assert.ok(shown.from <= 12 && shown.to >= 12 && shown.to - shown.from < 59, JSON.stringify(shown));
+  await page.screenshot({ path: path.join(artifacts, "report-1e300-outlier-shown.png"), fullPage: true });
+  await page.locator("#r15-outliers button").first().click();
+  assert.match(await tip.textContent(), /^第 41 次得分：1e\+300\n/);
+  await closeClean(opened);
+});
+
+test("printed: header, charts and summary on one A4 page, without buttons", async () => {
+  const scores = steadySeries(60, 21);
+  scores[30] = 1200;
+  const opened = await open(makePage(scores));
+  const { page } = opened;
+  await page.emulateMedia({ media: "print" });
+  for (const id of ["r15-save-png", "r15-reset"]) {
+    assert.equal(await page.locator(`#${id}`).evaluate((e) => getComputedStyle(e).display), "none", id);
+  }
+  assert.ok(await page.locator("#r15-context").isVisible());
+  const pdf = await page.pdf({ format: "A4", printBackground: true });
+  fs.writeFileSync(path.join(artifacts, "report-60-print.pdf"), pdf);
+  const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? [];
+  assert.equal(pages.length, 1);
   await closeClean(opened);
 });

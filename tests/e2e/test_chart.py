@@ -92,6 +92,18 @@ class ChartStage(Case):
                 self.assertEqual('class="series"' in svg, bool(scores))
                 self.assertEqual(svg.count('class="mark"'), 2 if scores else 0)
 
+    def test_header_names_the_processor_count_the_os_reports(self):
+        f = Folder()
+        r = prepared(f, [1500, 1490])
+        self.assertSucceeded(r, PREPARED_MODE + listing([1500, 1490]))
+        text = f.read(PAGE).decode("utf-8")
+        header = text[text.index('<header id="r15-context">'):text.index("</header>")]
+        self.assertIn(f'<span class="processors">{os.cpu_count()} 个逻辑处理器</span>', header)
+        self.assertRegex(header, r'<span class="made">生成于 \d{4}-\d\d-\d\d \d\d:\d\d')
+        self.assertRegex(header, r'<span class="os">系统 (Linux|Windows) ')
+        # A prepared log: the run times are not known.
+        self.assertRegex(text, r'id="r15-run-times"[^>]*><span class="v">未知</span>')
+
     @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_opener_failure_ends_with_status_1_and_keeps_the_page(self):
         f = Folder()

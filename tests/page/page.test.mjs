@@ -4,6 +4,7 @@ import { test } from "node:test";
 
 import { fittedAxis, scale } from "../../src/report/page/axes.js";
 import { blockIndex, decimate, extremes, pick } from "../../src/report/page/decimate.js";
+import { csvText } from "../../src/report/page/export.js";
 import { formatDifference, formatValue } from "../../src/report/page/format.js";
 import { overlaps } from "../../src/report/page/labels.js";
 import { layOut } from "../../src/report/page/layout.js";
@@ -163,4 +164,20 @@ test("the block index changes no decimation, only its speed", () => {
   for (const [from, to, columns] of [[0, 30010, 250], [63, 20001, 97], [5000, 5200, 40], [1, 30009, 1]]) {
     assert.deepEqual(decimate(data, from, to, columns, index), decimate(data, from, to, columns), `${from}..${to}`);
   }
+});
+
+test("the CSV lists every score in full digits, numbered as the console does", () => {
+  const data = Float64Array.from([1485, -7, 0, -0, 2 ** 53 + 2, 1e300]);
+  const rows = csvText(data).split("\r\n");
+  assert.equal(rows.shift(), "\uFEFF次数,得分");
+  assert.equal(rows.pop(), "");
+  assert.deepEqual(rows, [
+    "1,1485",
+    "2,-7",
+    "3,0",
+    "4,0",
+    "5,9007199254740994",
+    // The double nearest 1e300, digit for digit.
+    "6,1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160",
+  ]);
 });

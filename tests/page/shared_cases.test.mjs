@@ -8,6 +8,7 @@ import { boundAxis, niceStep, runAxis } from "../../src/report/page/axes.js";
 import { decimate } from "../../src/report/page/decimate.js";
 import { groupDigits } from "../../src/report/page/format.js";
 import { placeLabels } from "../../src/report/page/labels.js";
+import { rollingMean } from "../../src/report/page/trend.js";
 
 const cases = JSON.parse(fs.readFileSync(new URL("../report/chart_cases.json", import.meta.url), "utf8"));
 const box = ([x, y, w, h]) => ({ x, y, w, h });
@@ -51,5 +52,16 @@ test("label placement", () => {
       labels: c.labels.map((l) => ({ ...l, spare: l.spare && box(l.spare) })),
     });
     assert.deepEqual(boxes, c.boxes.map(box), c.what);
+  }
+});
+
+test("rolling mean", () => {
+  for (const c of cases.rollingMean) {
+    const got = rollingMean(c.data, c.window, c.low, c.high);
+    assert.equal(got.length, c.mean.length, c.what);
+    c.mean.forEach((want, i) => {
+      if (want === null) assert.ok(Number.isNaN(got[i]), `${c.what}: run ${i}`);
+      else assert.ok(Math.abs(got[i] - want) <= Math.abs(want) * 1e-12, `${c.what}: run ${i}: ${got[i]} vs ${want}`);
+    });
   }
 });

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "mini_json.h"
 #include "report/chart_cases_json.h"
 #include "report/chart_layout.h"
 #include "report/chart_page.h"
+#include "report/stability.h"
 
 namespace {
 
@@ -87,6 +90,29 @@ TEST(SharedCases, LabelPlacement) {
             EXPECT_EQ(boxes[i].y, e.y) << i;
             EXPECT_EQ(boxes[i].w, e.w) << i;
             EXPECT_EQ(boxes[i].h, e.h) << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Rolling means agree to rounding: both sides sum scores divided by the
+// window, in the same order.
+TEST(SharedCases, RollingMean) {
+    for (const auto& c : cases()["rollingMean"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const auto got = report::rolling_mean(c["data"].numbers(), static_cast<std::size_t>(c["window"].number()),
+                                              c["low"].number(), c["high"].number());
+        const auto& want = c["mean"].array();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (std::holds_alternative<std::nullptr_t>(want[i].v)) {
+                EXPECT_TRUE(std::isnan(got[i])) << i;
+            } else {
+                EXPECT_NEAR(got[i], want[i].number(), std::fabs(want[i].number()) * 1e-12) << i;
+            }
         }
     }
 }

@@ -25,7 +25,8 @@ const columnWidth = 3.3;
 export const spareSample = 28;
 
 // series: {data, nums, mean, all: extremes of the whole series, index:
-// its blockIndex (optional)}
+// its blockIndex, rolling: its rolling mean, outliers: runs to mark (the
+// last three optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to}
 export function layOut(series, view) {
   const { data, nums, mean, all } = series;
@@ -70,6 +71,10 @@ export function layOut(series, view) {
     if (data[i] > y.upper && (previous === undefined || p.x - previous >= 1)) out.clipped.push(p.x);
   }
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
+  out.rolling = rollingLine(series.rolling, out.runs, px, py);
+  out.outliers = (series.outliers ?? [])
+    .filter((i) => i >= from && i <= to)
+    .map((i) => ({ index: i, x: px(i), y: py(data[i]) }));
 
   const requests = [];
   for (const [kind, index, side] of [["max", all.maxIndex, "above"], ["min", all.minIndex, "below"]]) {
@@ -97,6 +102,25 @@ export function layOut(series, view) {
   out.marks.forEach((m, k) => (m.box = boxes[k]));
   out.mean.box = boxes[boxes.length - 1];
   return out;
+}
+
+// The rolling mean at the runs the line is drawn through, in pieces broken
+// where it is not defined: where the line holds each column's extremes,
+// the mean at those runs follows the typical level through them.
+function rollingLine(rolling, runs, px, py) {
+  const pieces = [];
+  if (!rolling) return pieces;
+  let piece = null;
+  for (const i of runs) {
+    const m = rolling[i];
+    if (!Number.isFinite(m)) {
+      piece = null;
+      continue;
+    }
+    if (!piece) pieces.push((piece = []));
+    piece.push({ x: px(i), y: py(m) });
+  }
+  return pieces;
 }
 
 function frameOf(width, height, left) {

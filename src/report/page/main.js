@@ -5,6 +5,7 @@
 // zoom controls work.
 import { readSeries } from "./data.js";
 import { formatValue } from "./format.js";
+import { addTrend, wireSummary } from "./report.js";
 import { View } from "./view.js";
 
 function start(doc) {
@@ -56,6 +57,8 @@ function start(doc) {
     live = true;
     doc.documentElement.classList.add("live");
     for (const el of doc.querySelectorAll("[data-live]")) el.hidden = false;
+    // The rolling mean needs the scores, which the page loads without.
+    addTrend(doc, series);
     drawAll();
     let width = doc.documentElement.clientWidth;
     new ResizeObserver(() => {
@@ -69,7 +72,10 @@ function start(doc) {
   const whenIdle = () => idle(() => goLive());
   if (doc.readyState === "complete") whenIdle();
   else window.addEventListener("load", whenIdle, { once: true });
-  return { series, views, ready, goLive: () => goLive() };
+  // The summary's buttons act on the live page: a click goes live first.
+  doc.getElementById("r15-summary")?.addEventListener("click", () => goLive(), { capture: true });
+  const report = wireSummary(doc, series, { first, fitted });
+  return { series, views, ready, report, goLive: () => goLive() };
 }
 
 // For the benchmark and for looking into a page by hand.

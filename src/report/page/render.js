@@ -5,6 +5,8 @@ import { clipNote, names, spareSample } from "./layout.js";
 
 export const background = "#9AC0CD";
 export const seriesColour = "#b3261e";
+export const rollingColour = "#ffd43b";
+export const outlierColour = "#e8590c";
 const minColour = "#1d4e89";
 
 function n(v) {
@@ -62,6 +64,16 @@ function series(v) {
   if (v.symbols) {
     out.push(`<g class="symbols" fill="#fff" stroke="${seriesColour}" stroke-width="2">`);
     for (const p of v.line) out.push(`<circle cx="${n(p.x)}" cy="${n(p.y)}" r="4"/>`);
+    out.push("</g>");
+  }
+  for (const piece of v.rolling ?? []) {
+    const path = `M${piece.map((p) => `${n(p.x)} ${n(p.y)}`).join(" ")}`;
+    out.push(`<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" stroke-linejoin="round" d="${path}"/>`);
+    out.push(`<path class="rolling" fill="none" stroke="${rollingColour}" stroke-width="2" stroke-linejoin="round" d="${path}"/>`);
+  }
+  if (v.outliers?.length) {
+    out.push(`<g class="outliers" fill="none" stroke="${outlierColour}" stroke-width="2.5">`);
+    for (const o of v.outliers) out.push(`<circle data-index="${o.index}" cx="${n(o.x)}" cy="${n(o.y)}" r="8"/>`);
     out.push("</g>");
   }
   out.push("</svg>");

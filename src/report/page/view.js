@@ -259,11 +259,18 @@ export class View {
   listen() {
     const s = this.svg;
     s.addEventListener("pointerdown", (e) => this.down(e));
-    s.addEventListener("pointermove", (e) => this.move(e));
+    let last = null;
+    s.addEventListener("pointermove", (e) => {
+      last = { x: e.clientX, y: e.clientY };
+      this.move(e);
+    });
     s.addEventListener("pointerup", (e) => this.up(e));
     s.addEventListener("pointercancel", (e) => this.up(e));
     s.addEventListener("pointerleave", (e) => {
-      if (e.pointerType === "mouse" && !this.drag) this.hide();
+      // A view that moves away under a still pointer (going live redraws it
+      // at another size) keeps the run it showed.
+      const still = last && e.clientX === last.x && e.clientY === last.y;
+      if (e.pointerType === "mouse" && !this.drag && !still) this.hide();
     });
     s.addEventListener("keydown", (e) => this.key(e));
     s.addEventListener("blur", () => this.hide());

@@ -1,0 +1,63 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "platform/machine_info.h"
+
+namespace platform {
+namespace {
+
+// GetVersionEx answers with the version the program's manifest claims to
+// know; ntdll's RtlGetVersion tells the truth.
+std::string windows_version() {
+    using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) return {};
+    const FARPROC proc = ::GetProcAddress(ntdll, "RtlGetVersion");
+    if (proc == nullptr) return {};
+    // Through a plain function pointer type: the compiler's cast check allows that.
+    const auto get = reinterpret_cast<RtlGetVersion>(reinterpret_cast<void (*)()>(proc));
+    OSVERSIONINFOW v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (get(&v) != 0) return {};
+    const std::string number = std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
+                               std::to_string(v.dwBuildNumber);
+    if (v.dwMajorVersion == 10 && v.dwMinorVersion == 0)
+        return (v.dwBuildNumber >= 22000 ? "Windows 11（" : "Windows 10（") + number + "）";
+    return "Windows " + number;
+}
+
+}  // namespace
+
+MachineInfo machine_info() noexcept {
+    MachineInfo info;
+    info.cpu = cpu_brand();
+    info.processors = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    try {
+        info.os = windows_version();
+    } catch (...) {
+        info.os.clear();
+    }
+    return info;
+}
+
+std::optional<LocalTime> local_time() noexcept {
+    SYSTEMTIME t{};
+    ::GetLocalTime(&t);
+    LocalTime out{t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, std::nullopt};
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD which = ::GetTimeZoneInformation(&zone);
+    if (which != TIME_ZONE_ID_INVALID) {
+        LONG bias = zone.Bias;
+        if (which == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+        if (which == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+        out.utc_offset = static_cast<int>(-bias);
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The summary's part in the page: the rolling mean and the outliers that
+// the program worked out, drawn into the views; the outlier list leading to
+// its runs; and the export buttons.
+import { contextLine, copyText, csvText, download, markdownTable, renderImage, summaryRows } from "./export.js";
+import { rollingMean } from "./trend.js";
+
+// Adds the rolling mean and the listed outliers to the series, as the
+// program's summary gives them (window and outlier fences).
+export function addTrend(doc, series) {
+  const summary = doc.getElementById("r15-summary");
+  const window = Number(summary?.dataset.window ?? 0);
+  const low = Number(summary?.dataset.low);
+  const high = Number(summary?.dataset.high);
+  if (series.nums && window > 0 && Number.isFinite(low) && Number.isFinite(high)) {
+    series.rolling = rollingMean(series.data, window, low, high);
+  }
+  series.outliers = [...doc.querySelectorAll("#r15-outliers button")].map((b) => Number(b.dataset.index));
+}
+
+export function wireSummary(doc, series, { fitted }) {
+  const status = doc.getElementById("r15-action-status");
+  const say = (s) => {
+    if (status) status.textContent = s;
+  };
+
+  // An outlier: zoom the second view to the runs around it and point at it.
+  for (const button of doc.querySelectorAll("#r15-outliers button")) {
+    button.addEventListener("click", () => {
+      const i = Number(button.dataset.index);
+      if (fitted.options.zoomable) {
+        const span = Math.min(series.nums - 1, Math.max(20, Math.round(series.nums / 50)));
+        const from = i - Math.floor(span / 2);
+        fitted.setRange({ from, to: from + span });
+      }
+      fitted.svg.focus({ preventScroll: true });
+      fitted.svg.scrollIntoView({ block: "nearest" });
+      fitted.show(i);
+    });
+  }
+
+  const charts = [doc.getElementById("r15-chart"), doc.getElementById("r15-fitted")];
+  const result = { image: null };
+  doc.getElementById("r15-save-png")?.addEventListener("click", async () => {
+    try {
+      const image = await renderImage(doc, charts, window.devicePixelRatio);
+      result.image = { width: image.width, height: image.height };
+      download(doc, "R15曲线图.png", image.blob);
+      say("已保存图片");
+    } catch (e) {
+      say(`图片没能生成：${e.message}`);
+    }
+  });
+  doc.getElementById("r15-save-csv")?.addEventListener("click", () => {
+    download(doc, "R15得分.csv", new Blob([csvText(series.data)], { type: "text/csv;charset=utf-8" }));
+    say("已下载 CSV");
+  });
+  doc.getElementById("r15-copy")?.addEventListener("click", async () => {
+    const done = await copyText(doc, markdownTable(summaryRows(doc), contextLine(doc)));
+    say(done ? "表格已复制，可粘贴到论坛" : "浏览器不让复制");
+  });
+  return result;
+}
