@@ -27,14 +27,15 @@ void dialogue() {
     platform::claim_working_directory();
     const auto [cmd0, cmd] = runs::build_run_descriptions(platform::current_directory());
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
+    std::optional<runs::RunTimes> run_times;  // not known for a prepared log
     if (choice == "y") {
-        (void)runs::run_loop(cmd0, cmd);
+        run_times = runs::run_loop(cmd0, cmd);
     } else {
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report();
-    report::chart_stage(list, std::nullopt);  // run times: not measured yet
+    report::chart_stage(list, run_times);
 }
 
 int report_failure(const std::string& message) {

@@ -9,14 +9,11 @@
 
 #include "report/chart_layout.h"
 #include "report/stability.h"
+#include "runs/run_times.h"
 
 namespace report {
 
-// Time spent in the benchmark runs themselves, prompts not counted.
-struct RunTimes {
-    double total_seconds = 0;
-    std::size_t timed_runs = 0;  // runs the total covers
-};
+using RunTimes = runs::RunTimes;
 
 struct PageContext {
     std::string made;  // local date and time, as shown; empty when unknown

@@ -140,6 +140,8 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
                  escaped("共 " + format_duration(total) + "，平均每次 " +
                          format_duration(total / static_cast<double>(run_times->timed_runs))),
                  "只计跑分程序运行的时间", "各次跑分从启动到结束的时间之和，不含等待输入的时间", "r15-run-times");
+    } else if (run_times) {
+        rows.add("运行时间", "—", "没有一次跑分启动成功", "只计跑分程序运行的时间", "r15-run-times");
     } else {
         rows.add("运行时间", "未知", "读取已有日志时不知道每次运行的时间", "只有本程序运行跑分时才计时",
                  "r15-run-times");

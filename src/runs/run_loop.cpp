@@ -40,8 +40,8 @@ public:
         const bool started = run_once(description);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (started) {
-            times_.seconds += took.count();
-            ++times_.runs;
+            times_.total_seconds += took.count();
+            ++times_.timed_runs;
         } else {
             platform::show_progress_error();
         }

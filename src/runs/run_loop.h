@@ -1,18 +1,10 @@
 // The benchmark run loop of run mode.
 #pragma once
 
-#include <cstdint>
-
 #include "runs/run_description.h"
+#include "runs/run_times.h"
 
 namespace runs {
-
-// How long the runs themselves took (prompts not counted), over the runs
-// whose benchmark started.
-struct RunTimes {
-    double seconds = 0;
-    std::int64_t runs = 0;
-};
 
 // Runs one description. A log that can't be opened or a benchmark that
 // can't be started is reported on stderr and the run is skipped (false);

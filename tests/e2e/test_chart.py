@@ -104,6 +104,19 @@ class ChartStage(Case):
         # A prepared log: the run times are not known.
         self.assertRegex(text, r'id="r15-run-times"[^>]*><span class="v">未知</span>')
 
+    def test_run_mode_times_the_runs(self):
+        f = Folder()
+        f.script("sleep 400\nscore 1500")
+        r = f.run("y\n2\n")
+        self.assertEqual(r.code, 0, r)
+        text = f.read(PAGE).decode("utf-8")
+        shown = re.search(r'id="r15-run-times"[^>]*><span class="v">共 ([\d.]+) 秒，平均每次 ([\d.]+) 秒</span>', text)
+        self.assertIsNotNone(shown, text[text.index('id="r15-run-times"') - 80:][:400])
+        total, mean = float(shown.group(1)), float(shown.group(2))
+        self.assertGreaterEqual(total, 0.8)
+        self.assertAlmostEqual(mean, total / 2, delta=0.01)
+        self.assertLess(total, 30)
+
     @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_opener_failure_ends_with_status_1_and_keeps_the_page(self):
         f = Folder()
