@@ -2,17 +2,13 @@
 // the OS's reason. What to do with them, and every report, is in
 // platform.cpp, shared with POSIX. Every call goes through the wide
 // (UTF-16) API; the program's own strings stay UTF-8.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 // windows.h first: the headers below rely on its types.
+// clang-format off
+#include "platform/windows_api.h"
 #include <bcrypt.h>
 #include <objbase.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <array>
