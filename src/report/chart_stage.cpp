@@ -2,9 +2,11 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "report/chart_page.h"
+#include "report/score_report.h"
 
 namespace report {
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "report/log_scanner.h"
