@@ -16,6 +16,9 @@ void show_progress(std::string_view title, std::int64_t done, std::int64_t total
 void show_progress_error() noexcept;
 // The earlier title back and the taskbar button plain again.
 void clear_progress() noexcept;
+// On the way out of an interrupt, from whatever thread takes it: only the
+// earlier title back.
+void restore_title() noexcept;
 
 // While on, the computer doesn't go to sleep for want of input (the display
 // still may turn off).

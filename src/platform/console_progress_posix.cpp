@@ -45,7 +45,9 @@ void show_progress(std::string_view title, std::int64_t /*done*/, std::int64_t /
 
 void show_progress_error() noexcept {}
 
-void clear_progress() noexcept {
+void clear_progress() noexcept { restore_title(); }
+
+void restore_title() noexcept {
     if (!title_pushed) return;
     title_pushed = 0;
     to_terminal("\x1b[23;0t");

@@ -2,13 +2,7 @@
 // kept awake, and the failure pause. Each call is best effort: a console
 // without a window (Windows Terminal, a pipe) or a shell without a taskbar
 // simply shows nothing.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 // windows.h first: the headers below rely on its types.
 #include <objbase.h>
 #include <shobjidl.h>
@@ -105,6 +99,11 @@ void clear_progress() noexcept {
     p.com = false;
     p.title_saved = false;
     p.error = false;
+}
+
+void restore_title() noexcept {
+    const Progress& p = progress();
+    if (p.title_saved) (void)::SetConsoleTitleW(p.earlier_title.c_str());
 }
 
 void keep_awake(bool on) noexcept {

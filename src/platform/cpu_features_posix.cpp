@@ -1,3 +1,4 @@
+// POSIX primitive of the platform layer: what the compiler asks the processor.
 #include "platform/platform.h"
 
 namespace platform {

@@ -1,12 +1,6 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
+// Win32 primitive of the platform layer: OS calls only.
 #include "platform/platform.h"
+#include "platform/windows_api.h"
 
 namespace platform {
 

@@ -1,12 +1,5 @@
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include "platform/machine_info.h"
+#include "platform/windows_api.h"
 
 namespace platform {
 namespace {

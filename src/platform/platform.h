@@ -1,6 +1,11 @@
 // The only door to the operating system. Everything outside src/platform/
 // talks to the OS through these declarations and stays free of platform
-// conditionals; CMake picks platform_posix.cpp or platform_win32.cpp.
+// conditionals.
+//
+// Inside src/platform/: platform.cpp holds the logic that every OS shares
+// and all its reports, written once over the small OS primitives of
+// os_primitives.h. The files ending in _posix.cpp and _win32.cpp hold only
+// OS calls; CMake picks one set.
 #pragma once
 
 #include <cstddef>

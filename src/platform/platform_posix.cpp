@@ -1,11 +1,15 @@
-// POSIX implementation of the platform interface (Linux, macOS).
+// POSIX primitives of the platform layer (Linux, macOS): OS calls only,
+// each giving back the OS's reason. What to do with them, and every
+// report, is in platform.cpp, shared with Windows.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/select.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,14 +22,20 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/os_primitives.h"
 #include "platform/platform.h"
-#include "platform/stdout_writer.h"
 #include "text/utf8.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared on every POSIX system
@@ -35,36 +45,13 @@ namespace {
 
 std::string reason(int error) { return std::strerror(error); }
 
-// Writes all of `data`; returns 0 or the errno of the failure.
-int write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-// Waits for the child, retrying when a signal interrupts the wait.
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return status;
-}
-
-// How long what a run left running gets to end by itself once asked.
-constexpr std::chrono::milliseconds leftover_grace{2000};
-constexpr std::chrono::milliseconds poll_step{10};
+int fd_of(os::File file) { return static_cast<int>(file); }
 
 // Signals that we ignore so that the failed write behind them is reported.
 constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
 
-// Interrupts end the program (see on_interrupt and run_to_file).
+// Interrupts end the program, acted on where it waits: the prompt's read
+// and the run's wait.
 constexpr std::array<int, 3> interrupt_signals{SIGINT, SIGTERM, SIGHUP};
 
 bool is_interrupt(int sig) {
@@ -91,7 +78,10 @@ sigset_t& handled_interrupts() {
 // Holds the given signals back for the object's lifetime.
 class SignalsHeld {
 public:
-    explicit SignalsHeld(const sigset_t& set) { (void)::sigprocmask(SIG_BLOCK, &set, &old_); }
+    explicit SignalsHeld(const sigset_t& set) {
+        // Can't fail with a valid `how`; the result is the old mask.
+        (void)::sigprocmask(SIG_BLOCK, &set, &old_);
+    }
     ~SignalsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
@@ -101,12 +91,13 @@ private:
     sigset_t old_{};
 };
 
-class InterruptsHeld : public SignalsHeld {
-public:
-    InterruptsHeld() : SignalsHeld(interrupt_set()) {}
-};
+// The interrupt that came, for the main thread to act on. The handler does
+// nothing else: whatever stops, reports and ends is ordinary code.
+volatile std::sig_atomic_t pending = 0;
 
-void write_raw(const char* text) noexcept { (void)write_all(STDERR_FILENO, text); }
+// C++ linkage in an anonymous namespace: not exported, and a valid handler
+// for the compilers we build with.
+void on_interrupt(int sig) { pending = sig; }
 
 const char* signal_name(int sig) noexcept {
     switch (sig) {
@@ -121,58 +112,48 @@ const char* signal_name(int sig) noexcept {
     }
 }
 
-// Dies by `sig` itself, so that the caller sees how we ended.
-[[noreturn]] void die_by(int sig) noexcept {
-    (void)::signal(sig, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    (void)::raise(sig);
-    ::_exit(128 + sig);
-}
-
-// The temporary page file while it exists, for on_interrupt to remove.
-std::array<char, 4096> temporary_page{};
-volatile std::sig_atomic_t has_temporary_page = 0;
-
-// Ctrl-C, SIGTERM or a closed terminal end the program at once, as any
-// failure does; nothing is undone but a half-written temporary page. During
-// a benchmark run interrupts are held back and run_to_file ends the run
-// instead. Only async-signal-safe calls here.
-extern "C" void on_interrupt(int sig) {
-    if (has_temporary_page != 0) (void)::unlink(temporary_page.data());
-    write_raw("错误：收到中断信号 ");
-    write_raw(signal_name(sig));
-    write_raw("，程序结束\n");
-    die_by(sig);
-}
-
 // The child gets default handling of the quiet signals back, the signal
 // mask we had before holding signals back, and optionally a process group
 // of its own.
-struct SpawnAttributes {
-    posix_spawnattr_t attr{};
+class SpawnAttributes {
+public:
     explicit SpawnAttributes(const sigset_t* mask = nullptr, bool own_group = false) {
-        posix_spawnattr_init(&attr);
+        if (const int e = posix_spawnattr_init(&attr_); e != 0) {
+            error_ = "准备启动属性失败：" + reason(e);
+            return;
+        }
+        ready_ = true;
         sigset_t defaults;
         sigemptyset(&defaults);
         for (const int sig : quiet_signals) sigaddset(&defaults, sig);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
         int flags = POSIX_SPAWN_SETSIGDEF;
+        check(posix_spawnattr_setsigdefault(&attr_, &defaults), "恢复默认信号处理");
         if (mask != nullptr) {
-            posix_spawnattr_setsigmask(&attr, mask);
+            check(posix_spawnattr_setsigmask(&attr_, mask), "设置信号屏蔽");
             flags |= POSIX_SPAWN_SETSIGMASK;
         }
         if (own_group) {
-            posix_spawnattr_setpgroup(&attr, 0);
+            check(posix_spawnattr_setpgroup(&attr_, 0), "设置进程组");
             flags |= POSIX_SPAWN_SETPGROUP;
         }
-        posix_spawnattr_setflags(&attr, static_cast<short>(flags));
+        check(posix_spawnattr_setflags(&attr_, static_cast<short>(flags)), "设置启动标志");
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attr); }
+    ~SpawnAttributes() {
+        if (ready_) (void)posix_spawnattr_destroy(&attr_);  // fails only for an object never made
+    }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attr_; }
+    // The first step that failed, with its reason.
+    const os::Error& error() const { return error_; }
+
+private:
+    void check(int e, const char* step) {
+        if (e != 0 && !error_) error_ = std::string(step) + "失败：" + reason(e);
+    }
+    posix_spawnattr_t attr_{};
+    bool ready_ = false;
+    os::Error error_;
 };
 
 std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args) {
@@ -181,37 +162,6 @@ std::vector<char*> argv_for(const std::string& program, const std::vector<std::s
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     return argv;
-}
-
-// Why a file of this kind is refused as a log.
-std::string refusal(mode_t mode) {
-    if (S_ISDIR(mode)) return reason(EISDIR);
-    return "它不是普通文件、管道或字符设备";
-}
-
-bool acceptable_log(mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode); }
-
-// Opened without blocking, so that a FIFO nobody reads can't hang us, and
-// refused unless it is something a benchmark can write to; then handed on
-// blocking, as the benchmark expects. Appending even for the first run, so
-// that a process left behind by a run can only add lines, never overwrite.
-int open_log(const std::string& path, OutputMode mode) {
-    const int flags =
-        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (mode == OutputMode::truncate ? O_TRUNC : 0);
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) throw LogFailure("无法打开结果日志“" + path + "”：" + reason(errno));
-    struct stat info {};
-    int error = ::fstat(fd, &info) != 0 ? errno : 0;
-    if (error == 0 && !acceptable_log(info.st_mode)) {
-        ::close(fd);
-        throw LogFailure("无法打开结果日志“" + path + "”：" + refusal(info.st_mode));
-    }
-    if (error == 0 && ::fcntl(fd, F_SETFL, O_APPEND) != 0) error = errno;
-    if (error != 0) {
-        ::close(fd);
-        throw LogFailure("无法打开结果日志“" + path + "”：" + reason(error));
-    }
-    return fd;
 }
 
 // One process as /proc shows it.
@@ -369,42 +319,49 @@ void follow_stop(int& terminal, pid_t group) {
     (void)::kill(-group, SIGCONT);
 }
 
-// Ends what is left of a run: `first` (with SIGCONT, for the stopped), then
-// SIGKILL after the grace period. An interrupt meanwhile is noted in
-// `interrupted`.
-void end_run(RunTree& tree, int first, const sigset_t& waited, int& interrupted) {
-    if (tree.gone()) return;
-    tree.signal(first);
-    tree.signal(SIGCONT);
-    const auto deadline = std::chrono::steady_clock::now() + leftover_grace;
-    bool forced = false;
-    while (!tree.gone()) {
-        if (!forced && std::chrono::steady_clock::now() >= deadline) forced = true;
-        if (forced) tree.signal(SIGKILL);
-        const int sig = wait_signal(waited, poll_step);
-        if (interrupted == 0 && is_interrupt(sig)) interrupted = sig;
+// Waits for the child, retrying when a signal interrupts the wait.
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
     }
+    return status;
 }
 
 // The fd of the working directory, locked for as long as we run.
 int claimed_directory = -1;
+
+// A mapped file that shrinks under us, or a disk that fails while a page
+// comes in, raises SIGBUS instead of a read error. That fault can't be put
+// off like an interrupt, so this handler reports it itself, with text made
+// ready beforehand, and ends the process.
+std::array<char, 2048> bus_report{};
+volatile std::sig_atomic_t bus_report_size = 0;
+struct sigaction bus_previous {};
+
+void on_bus_error(int /*signal*/) {
+    (void)!::write(STDERR_FILENO, bus_report.data(), static_cast<std::size_t>(bus_report_size));
+    ::_exit(1);
+}
 
 }  // namespace
 
 void init_process() {
     // A closed pipe on stdout, or a file grown past the size limit, becomes
     // a write error that we report, not a silent death by signal.
-    for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);
+    for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);  // valid signals: can't fail
     // Inherited as ignored, SIGCHLD would make the kernel reap our children
     // before we can wait for them.
     (void)std::signal(SIGCHLD, SIG_DFL);
 #ifdef __linux__
-    // What a benchmark leaves running becomes ours, not init's, so that we can end it.
+    // What a benchmark leaves running becomes ours, not init's, so that we
+    // can end it; without it (an old kernel) it is ended as far as we see it.
     (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     action.sa_mask = interrupt_set();
+    action.sa_flags = 0;  // no SA_RESTART: a blocking call returns with EINTR, to act on it
     for (const int sig : interrupt_signals) {
         struct sigaction old {};
         // An interrupt ignored by whoever started us (nohup, say) stays ignored.
@@ -413,263 +370,334 @@ void init_process() {
     }
 }
 
-void claim_working_directory() {
+namespace os {
+
+// ---- Standard streams
+
+Error write_all(File file, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd_of(file), data.data(), data.size());
+        if (n < 0) {
+            // A blocked write gives way to an interrupt, which is then acted on.
+            if (errno == EINTR && pending == 0) continue;
+            return reason(errno);
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return std::nullopt;
+}
+
+Error write_stdout(std::string_view utf8) { return write_all(STDOUT_FILENO, utf8); }
+
+void write_stderr(std::string_view utf8) noexcept {
+    // Nothing sensible is left to do with an error while reporting one.
+    while (!utf8.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, utf8.data(), utf8.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        utf8.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+Read read_console_line(std::string& /*line*/, Error& /*error*/) { return Read::not_console; }
+
+Read read_stdin_byte(char& byte, Error& error) {
+    // Interrupts are let in only while waiting, so none can slip in between
+    // the look at `pending` and the wait.
+    const SignalsHeld held(handled_interrupts());
+    if (pending != 0) return Read::interrupted;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(STDIN_FILENO, &ready);
+    if (::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &held.old()) < 0) {
+        if (errno == EINTR) return Read::interrupted;
+        // Where stdin can't be waited for, the read below tells what it is.
+    }
+    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n < 0) {
+        if (errno == EINTR) return Read::interrupted;
+        error = reason(errno);
+        return Read::failed;
+    }
+    return n == 0 ? Read::end : Read::got;
+}
+
+// ---- Interrupts
+
+int pending_interrupt() noexcept { return pending; }
+
+std::string interrupt_name(int interrupt) { return std::string("信号 ") + signal_name(interrupt); }
+
+void end_by(int interrupt) noexcept {
+    // Dies by the signal itself, so that the caller sees how we ended.
+    (void)::signal(interrupt, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, interrupt);
+    (void)::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    (void)::raise(interrupt);
+    ::_exit(128 + interrupt);
+}
+
+void lock_state() noexcept {}
+void unlock_state() noexcept {}
+
+// ---- Files
+
+Kind kind_of(File file, Error& error) {
+    struct stat info {};
+    if (::fstat(fd_of(file), &info) != 0) {
+        error = reason(errno);
+        return Kind::other;
+    }
+    if (S_ISREG(info.st_mode)) return Kind::disk;
+    if (S_ISFIFO(info.st_mode)) return Kind::pipe;
+    if (S_ISCHR(info.st_mode)) return Kind::character;
+    if (S_ISDIR(info.st_mode)) return Kind::directory;
+    return Kind::other;
+}
+
+std::string directory_reason() { return reason(EISDIR); }
+
+File open_input(const std::string& path, Error& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) error = reason(errno);
+    return fd < 0 ? no_file : fd;
+}
+
+Error make_blocking(File file) {
+    if (::fcntl(fd_of(file), F_SETFL, 0) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+std::uint64_t mappable_size(File file) {
+    struct stat info {};
+    if (::fstat(fd_of(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+const char* map_view(File file, std::uint64_t offset, std::size_t size) {
+#ifdef MAP_POPULATE
+    constexpr int flags = MAP_PRIVATE | MAP_POPULATE;  // one call instead of a fault per few pages
+#else
+    constexpr int flags = MAP_PRIVATE;
+#endif
+    void* const p = ::mmap(nullptr, size, PROT_READ, flags, fd_of(file), static_cast<off_t>(offset));
+    return p == MAP_FAILED ? nullptr : static_cast<const char*>(p);
+}
+
+void unmap_view(const char* view, std::size_t size) noexcept {
+    // Fails only for a range that was never mapped.
+    (void)::munmap(const_cast<char*>(view), size);
+}
+
+Error seek(File file, std::uint64_t offset) {
+    if (::lseek(fd_of(file), static_cast<off_t>(offset), SEEK_SET) < 0) return reason(errno);
+    return std::nullopt;
+}
+
+std::size_t read_some(File file, char* buffer, std::size_t size, Error& error) {
+    while (true) {
+        const ssize_t n = ::read(fd_of(file), buffer, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            error = reason(errno);
+            return 0;
+        }
+    }
+}
+
+Error close_file(File file) {
+    if (::close(fd_of(file)) != 0 && errno != EINTR) return reason(errno);
+    return std::nullopt;
+}
+
+void guard_views(const std::string& report) {
+    constexpr std::string_view fallback = "错误：读取结果日志失败：文件在读取时被截短或无法读出（SIGBUS）\n";
+    const std::string_view text = report.size() <= bus_report.size() ? std::string_view(report) : fallback;
+    std::copy(text.begin(), text.end(), bus_report.begin());
+    bus_report_size = static_cast<std::sig_atomic_t>(text.size());
+    struct sigaction action {};
+    action.sa_handler = on_bus_error;
+    sigemptyset(&action.sa_mask);
+    // SIGBUS is a valid signal: this can't fail.
+    (void)::sigaction(SIGBUS, &action, &bus_previous);
+}
+
+void unguard_views() noexcept { (void)::sigaction(SIGBUS, &bus_previous, nullptr); }
+
+const char* const view_fault_name = "SIGBUS";
+
+File open_log(const std::string& path, bool truncate, Error& error) {
+    // Without blocking, so that a FIFO nobody reads can't hang us.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) error = reason(errno);
+    return fd < 0 ? no_file : fd;
+}
+
+Error finish_log(File& file, bool /*truncate*/) {
+    // Blocking again, as the benchmark expects; still appending.
+    if (::fcntl(fd_of(file), F_SETFL, O_APPEND) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+File create_new(const std::string& path, bool& exists, Error& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    exists = errno == EEXIST;
+    error = reason(errno);
+    return no_file;
+}
+
+Error flush_to_disk(File file) {
+    if (::fsync(fd_of(file)) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+Error rename_replacing(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+void remove_file(const std::string& path) noexcept {
+    // Cleaning up after a failure that is reported instead.
+    (void)::unlink(path.c_str());
+}
+
+bool unpredictable_bytes(unsigned char* bytes, std::size_t count) noexcept { return ::getentropy(bytes, count) == 0; }
+
+std::uint64_t process_id() noexcept { return static_cast<std::uint64_t>(::getpid()); }
+
+// ---- The working directory
+
+Claim claim_directory(Error& error) {
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder we can't open or a file system without locks: go on unguarded,
-    // as the series itself doesn't depend on the lock.
-    if (fd < 0) return;
+    // A folder we can't open or a file system without locks: unguarded.
+    if (fd < 0) return Claim::unguarded;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         claimed_directory = fd;
-        return;
+        return Claim::held;
     }
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK)
-        throw Failure(
-            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
-            reason(error) + "）");
+    const int e = errno;
+    (void)::close(fd);  // a descriptor only read: nothing to lose
+    if (e != EWOULDBLOCK) return Claim::unguarded;
+    error = reason(e);
+    return Claim::taken;
 }
 
-std::optional<std::string> detail::write_stdout(std::string_view utf8) {
-    const auto error = write_all(STDOUT_FILENO, utf8);
-    if (error == 0) return std::nullopt;
-    return reason(error);
-}
-
-void write_err(std::string_view utf8) noexcept { (void)write_all(STDERR_FILENO, utf8); }
-
-std::optional<std::string> read_line() {
-    flush_out();
-    static bool at_start = true;
-    // One byte at a time, so nothing meant for the benchmark, which shares
-    // our stdin, or for a later answer is swallowed.
-    std::string line;
-    bool any = false;
-    while (true) {
-        char c = 0;
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw Failure("读取标准输入失败：" + reason(errno));
-        }
-        if (n == 0) break;
-        any = true;
-        if (c == '\n') break;
-        line.push_back(c);
-    }
-    // An answer file saved with a byte-order mark reads as without it.
-    if (at_start && any) {
-        at_start = false;
-        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    }
-    if (!any) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-std::string current_directory() {
+Error current_directory(std::string& path) {
     std::vector<char> buffer(4096);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) throw Failure("无法读取当前工作目录：" + reason(errno));
+        if (errno != ERANGE) return reason(errno);
         buffer.resize(buffer.size() * 2);
     }
-    return buffer.data();
+    path = buffer.data();
+    return std::nullopt;
 }
+
+// ---- A benchmark run
+
+// Interrupts and the children's news are taken in turn while a run lasts,
+// never by a handler in the middle of a step.
+struct Run {
+    sigset_t waited = [] {
+        sigset_t set = handled_interrupts();
+        sigaddset(&set, SIGCHLD);
+        return set;
+    }();
+    SignalsHeld held{waited};
+    RunTree tree{our_children()};
+    int terminal = foreground_terminal();
+    pid_t pid = 0;
+};
+
+void RunEnd::operator()(Run* run) const noexcept {
+    give_terminal(run->terminal, ::getpgrp());
+    if (run->terminal >= 0) (void)::close(run->terminal);
+    delete run;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of RunPtr
+}
+
+RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
+                 const std::string& /*log_path*/, Error& error) {
+    RunPtr run(new Run());
+    const SpawnAttributes attributes(&run->held.old(), true);
+    if (attributes.error()) {
+        error = attributes.error();
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    if (const int e = posix_spawn_file_actions_init(&actions); e != 0) {
+        error = "准备文件操作失败：" + reason(e);
+        return nullptr;
+    }
+    int e = posix_spawn_file_actions_adddup2(&actions, fd_of(log), STDOUT_FILENO);
+    if (e != 0) {
+        error = "将标准输出接到结果日志失败：" + reason(e);
+    } else {
+        std::vector<char*> argv = argv_for(program, args);
+        e = ::posix_spawn(&run->pid, program.c_str(), &actions, attributes.get(), argv.data(), environ);
+        if (e != 0) error = reason(e);
+    }
+    (void)posix_spawn_file_actions_destroy(&actions);  // fails only for an object never made
+    if (e != 0) return nullptr;
+    run->tree.set_group(run->pid);
+    give_terminal(run->terminal, run->pid);
+    return run;
+}
+
+int wait_benchmark(Run& run) {
+    int interrupted = 0;
+    while (interrupted == 0) {
+        // One that came between our last look and holding interrupts back.
+        if (pending != 0) {
+            interrupted = pending;
+            break;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(run.pid, &status, WNOHANG | WUNTRACED);
+        if (done == run.pid && WIFSTOPPED(status)) {
+            const int stop = WSTOPSIG(status);
+            if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU) follow_stop(run.terminal, run.pid);
+            continue;
+        }
+        if (done == run.pid || (done < 0 && errno != EINTR)) {
+            // With the terminal the benchmark got Ctrl-C in our stead.
+            if (run.terminal >= 0 && done == run.pid && WIFSIGNALED(status)) {
+                const int sig = WTERMSIG(status);
+                if (sig == SIGINT || sig == SIGQUIT || sig == SIGHUP) interrupted = sig;
+            }
+            break;
+        }
+        const int sig = wait_signal(run.waited, std::chrono::milliseconds{-1});
+        if (is_interrupt(sig)) interrupted = sig;
+    }
+    return interrupted;
+}
+
+bool run_left_something(Run& run) { return !run.tree.gone(); }
+
+void ask_to_end(Run& run, int interrupt) {
+    // The same signal as ours for an interrupted run, a polite SIGTERM for
+    // what an ended one left behind; SIGCONT for the stopped.
+    run.tree.signal(interrupt != 0 ? interrupt : SIGTERM);
+    run.tree.signal(SIGCONT);
+}
+
+void force_end(Run& run) { run.tree.signal(SIGKILL); }
+
+int pause(Run& run, std::chrono::milliseconds step) {
+    const int sig = wait_signal(run.waited, step);
+    return is_interrupt(sig) ? sig : 0;
+}
+
+}  // namespace os
 
 std::string join_path(std::string_view dir, std::string_view name) {
     std::string path(dir);
     if (path.empty() || path.back() != '/') path.push_back('/');
     path.append(name);
     return path;
-}
-
-void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
-                 OutputMode mode) {
-    const int log = open_log(output_path, mode);
-    // Interrupts and the children's news are taken in turn below, never by
-    // a handler in the middle of a step.
-    sigset_t waited = handled_interrupts();
-    sigaddset(&waited, SIGCHLD);
-    const SignalsHeld held(waited);
-    RunTree tree(our_children());
-    int terminal = foreground_terminal();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, log, STDOUT_FILENO);
-    std::vector<char*> argv = argv_for(program, args);
-    pid_t pid = 0;
-    const SpawnAttributes attributes(&held.old(), true);
-    const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes.attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        if (terminal >= 0) ::close(terminal);
-        ::close(log);
-        throw Failure("无法启动 R15“" + program + "”：" + reason(error));
-    }
-    tree.set_group(pid);
-    give_terminal(terminal, pid);
-
-    int interrupted = 0;
-    while (interrupted == 0) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
-        if (done == pid && WIFSTOPPED(status)) {
-            const int stop = WSTOPSIG(status);
-            if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU) follow_stop(terminal, pid);
-            continue;
-        }
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            // With the terminal the benchmark got Ctrl-C in our stead.
-            if (terminal >= 0 && done == pid && WIFSIGNALED(status)) {
-                const int sig = WTERMSIG(status);
-                if (sig == SIGINT || sig == SIGQUIT || sig == SIGHUP) interrupted = sig;
-            }
-            break;
-        }
-        const int sig = wait_signal(waited, std::chrono::milliseconds{-1});
-        if (is_interrupt(sig)) interrupted = sig;
-    }
-    // The same signal as ours for an interrupted run, a polite SIGTERM for
-    // what an ended one left behind.
-    end_run(tree, interrupted != 0 ? interrupted : SIGTERM, waited, interrupted);
-    give_terminal(terminal, ::getpgrp());
-    if (terminal >= 0) ::close(terminal);
-    ::close(log);
-    if (interrupted != 0) {
-        write_raw("错误：收到中断信号 ");
-        write_raw(signal_name(interrupted));
-        write_raw(("，已停止正在进行的 R15 运行，结果日志“" + output_path + "”保留已写入的内容，程序结束\n").c_str());
-        die_by(interrupted);
-    }
-}
-
-namespace {
-
-constexpr std::size_t map_window = std::size_t{4} << 20;  // a multiple of any page size
-constexpr std::size_t read_block = std::size_t{64} << 10;
-
-#ifdef MAP_POPULATE
-constexpr int map_flags = MAP_PRIVATE | MAP_POPULATE;  // one call instead of a fault per few pages
-#else
-constexpr int map_flags = MAP_PRIVATE;
-#endif
-
-// A mapped file that shrinks under us, or a disk that fails while a page
-// comes in, raises SIGBUS instead of a read error. While a window is mapped
-// that signal is reported like the read error it is; nothing has been
-// listed yet, so ending at once loses nothing.
-std::array<char, 2048> bus_report{};
-volatile std::sig_atomic_t bus_report_size = 0;
-struct sigaction bus_previous {};
-
-extern "C" void on_bus_error(int /*signal*/) {
-    (void)!::write(STDERR_FILENO, bus_report.data(), static_cast<std::size_t>(bus_report_size));
-    ::_exit(1);
-}
-
-void arm_bus_report(const std::string& path) {
-    std::string text = "错误：读取文件“" + path + "”失败：文件在读取时被截短或无法读出（SIGBUS）\n";
-    if (text.size() > bus_report.size()) text = "错误：读取结果日志失败：文件在读取时被截短或无法读出（SIGBUS）\n";
-    std::copy(text.begin(), text.end(), bus_report.begin());
-    bus_report_size = static_cast<std::sig_atomic_t>(text.size());
-    struct sigaction action {};
-    action.sa_handler = on_bus_error;
-    sigemptyset(&action.sa_mask);
-    (void)::sigaction(SIGBUS, &action, &bus_previous);
-}
-
-void disarm_bus_report() { (void)::sigaction(SIGBUS, &bus_previous, nullptr); }
-
-}  // namespace
-
-struct InputFile::Impl {
-    int fd = -1;
-    std::string path;
-    std::size_t mapped_size = 0;  // bytes to map, from the size at opening
-    std::size_t offset = 0;       // of the next window
-    void* window = nullptr;
-    std::size_t window_size = 0;
-    std::string buffer;  // for reading what isn't mapped
-
-    bool guarded = false;  // the SIGBUS report is armed
-
-    void unmap() {
-        if (window != nullptr) ::munmap(window, window_size);
-        window = nullptr;
-    }
-    void guard() {
-        if (!guarded) arm_bus_report(path);
-        guarded = true;
-    }
-    void unguard() {
-        unmap();
-        if (guarded) disarm_bus_report();
-        guarded = false;
-    }
-    // Reads on from `offset` instead of mapping.
-    void stop_mapping() {
-        mapped_size = 0;
-        if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-            throw Failure("读取文件“" + path + "”失败：" + reason(errno));
-    }
-};
-
-InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    impl_->path = path;
-    // Without blocking, so that a FIFO nobody writes to can't hang us; then
-    // blocking, to wait for a writer that is there.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw Failure("无法打开文件“" + path + "”：" + reason(errno));
-    impl_->fd = fd;
-    const auto refuse = [&](const std::string& why) {
-        ::close(fd);
-        impl_->fd = -1;
-        throw Failure("无法打开文件“" + path + "”：" + why);
-    };
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) refuse(reason(errno));
-    if (!acceptable_log(info.st_mode)) refuse(refusal(info.st_mode));
-    if (::fcntl(fd, F_SETFL, 0) != 0) refuse(reason(errno));
-    if (S_ISREG(info.st_mode)) impl_->mapped_size = static_cast<std::size_t>(info.st_size);
-}
-
-InputFile::~InputFile() {
-    impl_->unguard();
-    if (impl_->fd >= 0) ::close(impl_->fd);
-}
-
-std::string_view InputFile::next_block() {
-    Impl& f = *impl_;
-    f.unmap();
-    if (f.offset < f.mapped_size) {
-        const std::size_t size = std::min(map_window, f.mapped_size - f.offset);
-        void* const p = ::mmap(nullptr, size, PROT_READ, map_flags, f.fd, static_cast<off_t>(f.offset));
-        if (p != MAP_FAILED) {
-            f.guard();
-            f.window = p;
-            f.window_size = size;
-            f.offset += size;
-            return {static_cast<const char*>(p), size};
-        }
-        f.stop_mapping();
-    } else if (f.offset > 0 && f.offset == f.mapped_size) {
-        f.stop_mapping();  // what was appended since the opening follows the mapped part
-    }
-    f.buffer.resize(read_block);
-    while (true) {
-        const ssize_t n = ::read(f.fd, f.buffer.data(), f.buffer.size());
-        if (n >= 0) return {f.buffer.data(), static_cast<std::size_t>(n)};
-        if (errno != EINTR) throw Failure("读取文件“" + f.path + "”失败：" + reason(errno));
-    }
-}
-
-void InputFile::close() {
-    impl_->unguard();
-    if (impl_->fd < 0) return;
-    const int fd = impl_->fd;
-    impl_->fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) throw Failure("关闭文件“" + impl_->path + "”失败：" + reason(errno));
 }
 
 bool decode_default_text(std::string_view bytes, std::string& utf8) {
@@ -679,79 +707,21 @@ bool decode_default_text(std::string_view bytes, std::string& utf8) {
     return true;
 }
 
-namespace {
-
-// 16 hex digits that nobody can guess ahead of us.
-std::string unpredictable_suffix() {
-    std::array<unsigned char, 8> bytes{};
-    if (::getentropy(bytes.data(), bytes.size()) != 0) {
-        // Without an entropy source, still no name that the pid alone gives away.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        static unsigned long long counter = 0;
-        unsigned long long mixed = static_cast<unsigned long long>(now) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^
-                                   static_cast<unsigned long long>(::getpid());
-        for (auto& b : bytes) {
-            b = static_cast<unsigned char>(mixed);
-            mixed = (mixed >> 8) | (mixed << 56);
-        }
-    }
-    std::string text;
-    for (const unsigned char b : bytes) {
-        constexpr std::string_view digits = "0123456789abcdef";
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 15]);
-    }
-    return text;
-}
-
-void note_temporary(const std::string& path) {
-    if (path.size() >= temporary_page.size()) return;  // too long to note: an interrupt may leave it
-    std::copy(path.begin(), path.end(), temporary_page.begin());
-    temporary_page[path.size()] = '\0';
-    has_temporary_page = 1;
-}
-
-}  // namespace
-
-void write_file_replacing(const std::string& path, std::string_view content) {
-    // A fresh file under a name nobody can have prepared: never one that is
-    // there already, and never through a link planted in our way.
-    std::string temporary;
-    int fd = -1;
-    int error = 0;
-    constexpr int attempts = 100;
-    for (int i = 0; i < attempts && fd < 0; ++i) {
-        temporary = path + ".tmp-" + unpredictable_suffix();
-        const InterruptsHeld held;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        error = errno;
-        if (fd >= 0) note_temporary(temporary);
-        if (fd < 0 && error != EEXIST) break;
-    }
-    if (fd < 0) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(error));
-    error = write_all(fd, content);
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    const InterruptsHeld held;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.c_str());
-    has_temporary_page = 0;
-    if (error != 0) throw Failure("无法写入文件“" + path + "”：" + reason(error));
-}
-
 void open_document(const std::string& path) {
 #ifdef __APPLE__
     const std::string opener = "open";
 #else
     const std::string opener = "xdg-open";
 #endif
+    const std::string cannot_start = "无法启动“" + opener + "”来打开曲线图页面“" + path + "”：";
     // argv points into `args`, which must outlive the spawn.
     const std::vector<std::string> args{path};
     std::vector<char*> argv = argv_for(opener, args);
     const SpawnAttributes attributes;
+    if (attributes.error()) throw Failure(cannot_start + *attributes.error());
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, opener.c_str(), nullptr, &attributes.attr, argv.data(), environ);
-    if (error != 0) throw Failure("无法启动“" + opener + "”来打开曲线图页面“" + path + "”：" + reason(error));
+    const int error = ::posix_spawnp(&pid, opener.c_str(), nullptr, attributes.get(), argv.data(), environ);
+    if (error != 0) throw Failure(cannot_start + reason(error));
     const int status = wait_for(pid);
     if (status < 0) throw Failure("等待“" + opener + "”打开“" + path + "”失败：" + reason(errno));
     if (WIFSIGNALED(status))

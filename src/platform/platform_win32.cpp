@@ -1,16 +1,14 @@
-// Win32 implementation of the platform interface. Every call goes through
-// the wide (UTF-16) API; the program's own strings stay UTF-8.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+// Win32 primitives of the platform layer: OS calls only, each giving back
+// the OS's reason. What to do with them, and every report, is in
+// platform.cpp, shared with POSIX. Every call goes through the wide
+// (UTF-16) API; the program's own strings stay UTF-8.
 // windows.h first: the headers below rely on its types.
+// clang-format off
+#include "platform/windows_api.h"
 #include <bcrypt.h>
 #include <objbase.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <array>
@@ -20,11 +18,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/console_progress.h"
+#include "platform/os_primitives.h"
 #include "platform/platform.h"
-#include "platform/stdout_writer.h"
 #include "text/windows_command_line.h"
 
 namespace platform {
@@ -88,6 +88,7 @@ public:
         return *this;
     }
     HANDLE get() const { return h_; }
+    HANDLE release() { return std::exchange(h_, nullptr); }
     explicit operator bool() const { return h_ != nullptr; }
     // Closes now; false with GetLastError() set if closing failed.
     bool close() {
@@ -170,83 +171,6 @@ DWORD write_stream(DWORD which, std::string_view utf8) {
 
 // A line typed into the console, CR LF and all. Ctrl+Z at the start of a
 // line means end of input, as it does for the C runtime.
-std::optional<std::string> read_console_line(HANDLE in) {
-    std::wstring line;
-    std::array<wchar_t, 1024> buffer{};
-    while (line.empty() || line.back() != L'\n') {
-        DWORD count = 0;
-        if (::ReadConsoleW(in, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) == 0)
-            throw Failure("读取控制台输入失败：" + last_reason());
-        if (count == 0) break;
-        line.append(buffer.data(), count);
-    }
-    if (line.empty() || line.front() == L'\x1a') return std::nullopt;
-    if (line.back() == L'\n') line.pop_back();
-    if (!line.empty() && line.back() == L'\r') line.pop_back();
-    return narrow(line);
-}
-
-// One byte at a time, so nothing meant for the benchmark, which shares our
-// stdin, or for a later answer is swallowed.
-std::optional<std::string> read_redirected_line(HANDLE in) {
-    static bool at_start = true;
-    std::string line;
-    bool any = false;
-    while (true) {
-        char c = 0;
-        DWORD count = 0;
-        if (::ReadFile(in, &c, 1, &count, nullptr) == 0) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-            throw Failure("读取标准输入失败：" + reason(error));
-        }
-        if (count == 0) break;
-        any = true;
-        if (c == '\n') break;
-        line.push_back(c);
-    }
-    if (at_start && any) {
-        at_start = false;
-        if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    }
-    if (!any) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-bool acceptable_log(HANDLE h) {
-    const DWORD type = ::GetFileType(h);
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
-}
-
-// The log, inheritable, for appending only: with FILE_APPEND_DATA alone
-// every write lands at the end, so that a process left behind by a run can
-// only add lines, never overwrite. For the first run it is emptied first,
-// through a handle that the benchmark never gets.
-Handle open_log(const std::string& path, OutputMode mode) {
-    const auto fail = [&](const std::string& why) { throw LogFailure("无法打开结果日志“" + path + "”：" + why); };
-    const std::wstring name = api_path(path);
-    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    Handle log;
-    if (mode == OutputMode::truncate) {
-        const Handle writer(
-            ::CreateFileW(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!writer) fail(last_reason());
-        if (!acceptable_log(writer.get())) fail("它不是普通文件、管道或字符设备");
-        if (::GetFileType(writer.get()) == FILE_TYPE_DISK && ::SetEndOfFile(writer.get()) == 0) fail(last_reason());
-        log = Handle(::ReOpenFile(writer.get(), FILE_APPEND_DATA | SYNCHRONIZE, share, 0));
-        if (!log) fail(last_reason());
-        if (::SetHandleInformation(log.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) == 0) fail(last_reason());
-    } else {
-        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        log = Handle(::CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, share, &inherit, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!log) fail(last_reason());
-        if (!acceptable_log(log.get())) fail("它不是普通文件、管道或字符设备");
-    }
-    return log;
-}
-
 // An inheritable copy of one of our standard handles for the child; empty
 // when we have none. Console pseudo handles of old Windows can't be
 // duplicated this way; they are passed as they are.
@@ -268,12 +192,14 @@ public:
         (void)::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         storage_.resize(size);
         auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
-        if (::InitializeProcThreadAttributeList(list, 1, 0, &size) == 0)
-            throw Failure("无法准备 R15 的启动参数：" + last_reason());
+        if (::InitializeProcThreadAttributeList(list, 1, 0, &size) == 0) {
+            error_ = "准备启动参数失败：" + last_reason();
+            return;
+        }
         list_ = list;
         if (::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
                                         handles_.size() * sizeof(HANDLE), nullptr, nullptr) == 0)
-            throw Failure("无法准备 R15 的启动参数：" + last_reason());
+            error_ = "准备启动参数失败：" + last_reason();
     }
     ~HandleList() {
         if (list_ != nullptr) ::DeleteProcThreadAttributeList(list_);
@@ -281,8 +207,10 @@ public:
     HandleList(const HandleList&) = delete;
     HandleList& operator=(const HandleList&) = delete;
     LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+    const os::Error& error() const { return error_; }
 
 private:
+    os::Error error_;
     std::vector<HANDLE> handles_;  // must outlive the list
     std::vector<unsigned char> storage_;
     LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
@@ -292,9 +220,9 @@ private:
 // list fail; they reach the child through STARTUPINFO all the same.
 bool listable(HANDLE h) { return h != nullptr && (reinterpret_cast<ULONG_PTR>(h) & 3) != 3; }
 
-// How long what a run left running gets to end by itself once asked.
-constexpr std::chrono::milliseconds leftover_grace{2000};
-constexpr DWORD poll_step_ms = 10;
+HANDLE handle_of(os::File file) { return reinterpret_cast<HANDLE>(file); }
+os::File file_of(HANDLE h) { return h == nullptr ? os::no_file : reinterpret_cast<os::File>(h); }
+
 // Windows' own exit status for a program ended by Ctrl+C.
 constexpr UINT interrupted_status = 0xC000013AU;
 
@@ -305,7 +233,6 @@ SRWLOCK state_lock = SRWLOCK_INIT;
 HANDLE running_job = nullptr;      // the run's job, or nullptr
 HANDLE running_process = nullptr;  // the benchmark, where no job could hold it
 std::string running_log;
-std::wstring temporary_page;  // empty when there is none
 
 class StateLocked {
 public:
@@ -314,6 +241,8 @@ public:
     StateLocked(const StateLocked&) = delete;
     StateLocked& operator=(const StateLocked&) = delete;
 };
+
+constexpr DWORD poll_step_ms = 10;
 
 DWORD active_processes(HANDLE job) {
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
@@ -355,14 +284,6 @@ void ask_to_close(HANDLE job) {
 
 // Ends what the benchmark left running in its job: asked first, forced
 // after the grace period; returns once the job is empty.
-void end_leftovers(HANDLE job) {
-    if (active_processes(job) == 0) return;
-    ask_to_close(job);
-    if (wait_empty(job, leftover_grace)) return;
-    (void)::TerminateJobObject(job, 1);
-    (void)wait_empty(job, std::chrono::hours(1));
-}
-
 const char* event_name(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
@@ -383,21 +304,26 @@ const char* event_name(DWORD event) {
 // temporary page. The run in progress is stopped with all it started and
 // waited for, so that nothing writes to the log after we are gone. The
 // benchmark, a program with windows, never sees the console's event itself.
+
+// Console events come on a thread of their own, and Windows ends the
+// process soon after a closing console's handler returns: so the handler
+// does the stopping itself, under the state lock, which it keeps. The run
+// in progress is stopped with all it started and waited for, so that
+// nothing writes to the log after we are gone. The benchmark, a program
+// with windows, never sees the console's event itself.
 BOOL WINAPI on_console_event(DWORD event) {
     ::AcquireSRWLockExclusive(&state_lock);  // for good: the main thread starts nothing more
-    std::string words;
+    const bool stopping = running_job != nullptr || running_process != nullptr;
     if (running_job != nullptr) {
-        (void)::TerminateJobObject(running_job, interrupted_status);
+        (void)::TerminateJobObject(running_job, interrupted_status);  // waited for below either way
         // Within the few seconds that Windows grants a closing console.
         (void)wait_empty(running_job, std::chrono::milliseconds(4000));
     } else if (running_process != nullptr) {
         (void)::TerminateProcess(running_process, interrupted_status);
         (void)::WaitForSingleObject(running_process, 4000);
     }
-    if (running_job != nullptr || running_process != nullptr)
-        words = "，已停止正在进行的 R15 运行，结果日志“" + running_log + "”保留已写入的内容";
-    if (!temporary_page.empty()) (void)::DeleteFileW(temporary_page.c_str());
-    write_err(std::string("错误：收到中断事件 ") + event_name(event) + words + "，程序结束\n");
+    restore_title();
+    os::report_interrupt(std::string("事件 ") + event_name(event), stopping ? &running_log : nullptr);
     ::TerminateProcess(::GetCurrentProcess(), interrupted_status);
     return TRUE;
 }
@@ -424,19 +350,277 @@ std::wstring directory_identity() {
     return path;
 }
 
+// A disk or share that fails while a mapped page comes in raises an
+// in-page error instead of a read error; a file cut short under the view
+// raises an access violation inside it (so Wine does it for any failure).
+// While a view is mapped either is reported like the read error it is.
+std::string in_page_report;
+const char* volatile view_begin = nullptr;
+const char* volatile view_end = nullptr;
+void* guard_handle = nullptr;
+
+LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    const auto* address =
+        record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
+    const bool in_view = address != nullptr && address >= view_begin && address < view_end;
+    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
+        !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
+        return EXCEPTION_CONTINUE_SEARCH;
+    os::write_stderr(in_page_report);
+    ::TerminateProcess(::GetCurrentProcess(), 1);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
 
 void init_process() {
     // Answers are read a whole line at a time, echoed as typed, which a
-    // parent that left the console in raw mode would break.
+    // parent that left the console in raw mode would break. Where the mode
+    // can't be set the console is used as it is.
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (is_console(in) && ::GetConsoleMode(in, &mode) != 0)
         (void)::SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+    // Without the handler a console event ends us by default; the run's job
+    // still takes the benchmark with it.
     (void)::SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void claim_working_directory() {
+namespace os {
+
+// ---- Standard streams
+
+Error write_stdout(std::string_view utf8) {
+    const auto error = write_stream(STD_OUTPUT_HANDLE, utf8);
+    if (error == 0) return std::nullopt;
+    return reason(error);
+}
+
+void write_stderr(std::string_view utf8) noexcept {
+    try {
+        (void)write_stream(STD_ERROR_HANDLE, utf8);
+    } catch (...) {
+        // nothing sensible is left to do with an error while reporting one
+    }
+}
+
+// Ctrl+Z at the start of a line means end of input, as it does for the C
+// runtime.
+Read read_console_line(std::string& line, Error& error) {
+    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) return Read::end;
+    if (!is_console(in)) return Read::not_console;
+    std::wstring wide;
+    std::array<wchar_t, 1024> buffer{};
+    while (wide.empty() || wide.back() != L'\n') {
+        DWORD count = 0;
+        if (::ReadConsoleW(in, buffer.data(), static_cast<DWORD>(buffer.size()), &count, nullptr) == 0) {
+            error = last_reason();
+            return Read::failed;
+        }
+        if (count == 0) break;
+        wide.append(buffer.data(), count);
+    }
+    if (wide.empty() || wide.front() == L'\x1a') return Read::end;
+    line = narrow(wide);
+    return Read::got;
+}
+
+Read read_stdin_byte(char& byte, Error& error) {
+    DWORD count = 0;
+    if (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &count, nullptr) == 0) {
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF) return Read::end;
+        error = reason(e);
+        return Read::failed;
+    }
+    return count == 0 ? Read::end : Read::got;
+}
+
+// ---- Interrupts: acted on by on_console_event where they come.
+
+int pending_interrupt() noexcept { return 0; }
+std::string interrupt_name(int /*interrupt*/) { return "事件"; }
+void end_by(int /*interrupt*/) noexcept {
+    (void)::TerminateProcess(::GetCurrentProcess(), interrupted_status);
+    ::ExitProcess(interrupted_status);  // not reached: terminating ourselves doesn't return
+}
+
+void lock_state() noexcept { ::AcquireSRWLockExclusive(&state_lock); }
+void unlock_state() noexcept { ::ReleaseSRWLockExclusive(&state_lock); }
+
+// ---- Files
+
+Kind kind_of(File file, Error& error) {
+    switch (::GetFileType(handle_of(file))) {
+        case FILE_TYPE_DISK:
+            return Kind::disk;
+        case FILE_TYPE_PIPE:
+            return Kind::pipe;
+        case FILE_TYPE_CHAR:
+            return Kind::character;
+        default:
+            if (::GetLastError() != NO_ERROR) error = last_reason();
+            return Kind::other;
+    }
+}
+
+std::string directory_reason() { return reason(ERROR_DIRECTORY); }
+
+File open_input(const std::string& path, Error& error) {
+    HANDLE h =
+        ::CreateFileW(api_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = last_reason();
+        return no_file;
+    }
+    return file_of(h);
+}
+
+Error make_blocking(File /*file*/) { return std::nullopt; }  // a pipe here blocks as it is
+
+std::uint64_t mappable_size(File file) {
+    LARGE_INTEGER size{};
+    // An empty file can't be mapped; neither can a pipe or a device.
+    if (::GetFileType(handle_of(file)) != FILE_TYPE_DISK || ::GetFileSizeEx(handle_of(file), &size) == 0 ||
+        size.QuadPart <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+const char* map_view(File file, std::uint64_t offset, std::size_t size) {
+    // The view keeps the mapping alive once its handle is closed.
+    const Handle mapping(::CreateFileMappingW(handle_of(file), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping) return nullptr;
+    const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
+                                       static_cast<DWORD>(offset & 0xFFFFFFFFU), size);
+    if (view == nullptr) return nullptr;
+    view_begin = static_cast<const char*>(view);
+    view_end = view_begin + size;
+    return view_begin;
+}
+
+void unmap_view(const char* view, std::size_t /*size*/) noexcept {
+    view_begin = nullptr;
+    view_end = nullptr;
+    (void)::UnmapViewOfFile(view);  // fails only for an address that is no view
+}
+
+Error seek(File file, std::uint64_t offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (::SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) == 0) return last_reason();
+    return std::nullopt;
+}
+
+std::size_t read_some(File file, char* buffer, std::size_t size, Error& error) {
+    DWORD count = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    if (::ReadFile(handle_of(file), buffer, chunk, &count, nullptr) == 0) error = last_reason();
+    return count;
+}
+
+Error close_file(File file) {
+    if (::CloseHandle(handle_of(file)) == 0) return last_reason();
+    return std::nullopt;
+}
+
+void guard_views(const std::string& report) {
+    in_page_report = report;
+    if (guard_handle == nullptr) guard_handle = ::AddVectoredExceptionHandler(1, on_in_page_error);
+}
+
+void unguard_views() noexcept {
+    if (guard_handle != nullptr) (void)::RemoveVectoredExceptionHandler(guard_handle);
+    guard_handle = nullptr;
+}
+
+const char* const view_fault_name = "页面读取错误";
+
+// With FILE_APPEND_DATA alone every write lands at the end. The first
+// run's log is emptied through a handle that the benchmark never gets.
+File open_log(const std::string& path, bool truncate, Error& error) {
+    const std::wstring name = api_path(path);
+    constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE h = truncate ? ::CreateFileW(name.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr)
+                        : ::CreateFileW(name.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, share, &inherit, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = last_reason();
+        return no_file;
+    }
+    return file_of(h);
+}
+
+Error finish_log(File& file, bool truncate) {
+    if (!truncate) return std::nullopt;
+    HANDLE writer = handle_of(file);
+    if (::GetFileType(writer) == FILE_TYPE_DISK && ::SetEndOfFile(writer) == 0) return last_reason();
+    Handle log(::ReOpenFile(writer, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
+    if (!log) return last_reason();
+    if (::SetHandleInformation(log.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) == 0) return last_reason();
+    if (auto error = close_file(file)) return error;
+    file = file_of(log.release());
+    return std::nullopt;
+}
+
+File create_new(const std::string& path, bool& exists, Error& error) {
+    // Shared for deleting: an interrupt removes it while it is open. Never
+    // through a link or other reparse point.
+    HANDLE h = ::CreateFileW(api_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return file_of(h);
+    const DWORD e = ::GetLastError();
+    exists = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS;
+    error = reason(e);
+    return no_file;
+}
+
+Error write_all(File file, std::string_view data) {
+    while (!data.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), std::size_t{1} << 30));
+        DWORD written = 0;
+        if (::WriteFile(handle_of(file), data.data(), chunk, &written, nullptr) == 0) return last_reason();
+        if (written == 0) return reason(ERROR_WRITE_FAULT);
+        data.remove_prefix(written);
+    }
+    return std::nullopt;
+}
+
+Error flush_to_disk(File file) {
+    if (::FlushFileBuffers(handle_of(file)) == 0) return last_reason();
+    return std::nullopt;
+}
+
+Error rename_replacing(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(api_path(from).c_str(), api_path(to).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
+        return last_reason();
+    return std::nullopt;
+}
+
+void remove_file(const std::string& path) noexcept {
+    try {
+        (void)::DeleteFileW(api_path(path).c_str());  // cleaning up after what is reported instead
+    } catch (...) {
+        // a path too long to convert was never created
+    }
+}
+
+bool unpredictable_bytes(unsigned char* bytes, std::size_t count) noexcept {
+    return BCRYPT_SUCCESS(
+        ::BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG));
+}
+
+std::uint64_t process_id() noexcept { return ::GetCurrentProcessId(); }
+
+// ---- The working directory
+
+Claim claim_directory(Error& error) {
     // A mutex named after the folder: no file, and gone with its last holder.
     std::uint64_t hash = 14695981039346656037ULL;
     for (const wchar_t c : directory_identity()) {
@@ -446,85 +630,79 @@ void claim_working_directory() {
     for (int i = 15; i >= 0; --i, hash >>= 4) digits[static_cast<std::size_t>(i)] = L"0123456789abcdef"[hash & 15];
     const std::wstring name = L"Global\\r15loop-folder-" + std::wstring(digits.data(), 16);
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    const DWORD error = ::GetLastError();
-    if (mutex != nullptr && error != ERROR_ALREADY_EXISTS) {
+    const DWORD e = ::GetLastError();
+    if (mutex != nullptr && e != ERROR_ALREADY_EXISTS) {
         claimed_directory = mutex;
-        return;
+        return Claim::held;
     }
-    if (mutex != nullptr) ::CloseHandle(mutex);
-    // Anything else than another holder (no named objects here, say): go on unguarded.
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED)
-        throw Failure(
-            "此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
-            reason(error) + "）");
+    if (mutex != nullptr) (void)::CloseHandle(mutex);  // another's: ours to let go
+    // Anything else than another holder (no named objects here, say): unguarded.
+    if (e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) return Claim::unguarded;
+    error = reason(e);
+    return Claim::taken;
 }
 
-std::optional<std::string> detail::write_stdout(std::string_view utf8) {
-    const auto error = write_stream(STD_OUTPUT_HANDLE, utf8);
-    if (error == 0) return std::nullopt;
-    return reason(error);
-}
-
-void write_err(std::string_view utf8) noexcept {
-    try {
-        (void)write_stream(STD_ERROR_HANDLE, utf8);
-    } catch (...) {
-        // nothing sensible is left to do with an error while reporting one
-    }
-}
-
-std::optional<std::string> read_line() {
-    flush_out();
-    HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-    if (in == nullptr || in == INVALID_HANDLE_VALUE) return std::nullopt;
-    return is_console(in) ? read_console_line(in) : read_redirected_line(in);
-}
-
-std::string current_directory() {
+Error current_directory(std::string& path) {
     std::wstring buffer(MAX_PATH, L'\0');
     while (true) {
         const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (length == 0) throw Failure("无法读取当前工作目录：" + last_reason());
+        if (length == 0) return last_reason();
         if (length < buffer.size()) {
             buffer.resize(length);
-            return narrow(buffer);
+            path = narrow(buffer);
+            return std::nullopt;
         }
         buffer.resize(length);  // the size needed, terminator included
     }
 }
 
-std::string join_path(std::string_view dir, std::string_view name) {
-    std::string path(dir);
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path.push_back('\\');
-    path.append(name);
-    return path;
-}
+// ---- A benchmark run
 
-void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
-                 OutputMode mode) {
-    const Handle log = open_log(output_path, mode);
-
+struct Run {
     Handle input_copy;
     Handle error_copy;
+    Handle job;
+    Handle thread;
+    Handle child;
+};
+
+void RunEnd::operator()(Run* run) const noexcept {
+    {
+        const StateLocked locked;
+        running_job = nullptr;
+        running_process = nullptr;
+    }
+    delete run;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of RunPtr
+}
+
+RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
+                 const std::string& log_path, Error& error) {
+    RunPtr run(new Run());
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = inheritable_copy(::GetStdHandle(STD_INPUT_HANDLE), input_copy);
-    startup.StartupInfo.hStdOutput = log.get();
-    startup.StartupInfo.hStdError = inheritable_copy(::GetStdHandle(STD_ERROR_HANDLE), error_copy);
+    startup.StartupInfo.hStdInput = inheritable_copy(::GetStdHandle(STD_INPUT_HANDLE), run->input_copy);
+    startup.StartupInfo.hStdOutput = handle_of(log);
+    startup.StartupInfo.hStdError = inheritable_copy(::GetStdHandle(STD_ERROR_HANDLE), run->error_copy);
     std::vector<HANDLE> inherited;
     for (HANDLE h : {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput, startup.StartupInfo.hStdError})
         if (listable(h)) inherited.push_back(h);
     const HandleList handle_list(std::move(inherited));
+    if (handle_list.error()) {
+        error = handle_list.error();
+        return nullptr;
+    }
     startup.lpAttributeList = handle_list.get();
 
     // The run's job holds the benchmark and all it starts, and takes them
-    // with it when it is closed, even when we are killed.
-    const Handle job(::CreateJobObjectW(nullptr, nullptr));
-    if (job) {
+    // with it when it is closed, even when we are killed. Without a job
+    // (none to be had) the benchmark runs on its own, as without one below.
+    run->job = Handle(::CreateJobObjectW(nullptr, nullptr));
+    if (run->job) {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        (void)::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+        if (::SetInformationJobObject(run->job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
+            run->job = Handle();  // a job that wouldn't take its leftovers with it is no use
     }
 
     std::wstring command_line = widen(text::windows_command_line(program, args));
@@ -536,149 +714,58 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
                                 &process) != 0;
     };
     const std::wstring plain = widen(program);
-    Handle thread;
-    Handle child;
-    {
-        const StateLocked locked;
-        // A long-path-aware Windows takes a long program path as it is; others
-        // may take its \\?\ form or its short (8.3) name. The first failure is
-        // the one reported.
-        if (!start(plain)) {
-            const DWORD error = ::GetLastError();
-            const std::wstring prefixed = api_path(program);
-            const bool started = prefixed != plain && (start(prefixed) || start(short_path(prefixed)));
-            if (!started) throw Failure("无法启动 R15“" + program + "”：" + reason(error));
-        }
-        thread = Handle(process.hThread);
-        child = Handle(process.hProcess);
-        // Inside a job that allows no other (before Windows 8) it runs as before, on its own.
-        if (job && ::AssignProcessToJobObject(job.get(), child.get()) != 0)
-            running_job = job.get();
-        else
-            running_process = child.get();
-        running_log = output_path;
-        (void)::ResumeThread(thread.get());
-    }
-    (void)::WaitForSingleObject(child.get(), INFINITE);
-    if (running_job != nullptr) end_leftovers(job.get());
     const StateLocked locked;
-    running_job = nullptr;
-    running_process = nullptr;
-}
-
-namespace {
-
-constexpr std::uint64_t map_window = std::uint64_t{4} << 20;  // a multiple of the allocation granularity
-constexpr std::size_t read_block = std::size_t{64} << 10;
-
-// A disk or share that fails while a mapped page comes in raises an
-// in-page error instead of a read error; a file cut short under the view
-// raises an access violation inside it (so Wine does it for any failure).
-// While a view is mapped either is reported like the read error it is;
-// nothing has been listed yet.
-std::string in_page_report;
-const char* volatile view_begin = nullptr;
-const char* volatile view_end = nullptr;
-
-LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    const auto* address =
-        record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
-    const bool in_view = address != nullptr && address >= view_begin && address < view_end;
-    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
-        !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
-        return EXCEPTION_CONTINUE_SEARCH;
-    write_err(in_page_report);
-    ::TerminateProcess(::GetCurrentProcess(), 1);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
-}  // namespace
-
-struct InputFile::Impl {
-    Handle file;
-    Handle mapping;
-    std::string path;
-    std::uint64_t mapped_size = 0;  // bytes to map, from the size at opening
-    std::uint64_t offset = 0;       // of the next view
-    const void* view = nullptr;
-    std::string buffer;            // for reading what isn't mapped
-    void* guard_handle = nullptr;  // the in-page error report, once armed
-
-    void unmap() {
-        view_begin = nullptr;
-        view_end = nullptr;
-        if (view != nullptr) (void)::UnmapViewOfFile(view);
-        view = nullptr;
-    }
-    void guard() {
-        if (guard_handle != nullptr) return;
-        in_page_report = "错误：读取文件“" + path + "”失败：文件在读取时被截短或无法读出（页面读取错误）\n";
-        guard_handle = ::AddVectoredExceptionHandler(1, on_in_page_error);
-    }
-    void unguard() {
-        unmap();
-        if (guard_handle != nullptr) (void)::RemoveVectoredExceptionHandler(guard_handle);
-        guard_handle = nullptr;
-    }
-    // Reads on from `offset` instead of mapping.
-    void stop_mapping() {
-        mapped_size = 0;
-        (void)mapping.close();
-        LARGE_INTEGER at{};
-        at.QuadPart = static_cast<LONGLONG>(offset);
-        if (::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) == 0)
-            throw Failure("读取文件“" + path + "”失败：" + last_reason());
-    }
-};
-
-InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    impl_->path = path;
-    impl_->file = Handle(::CreateFileW(api_path(path).c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!impl_->file) throw Failure("无法打开文件“" + path + "”：" + last_reason());
-    if (!acceptable_log(impl_->file.get())) throw Failure("无法打开文件“" + path + "”：它不是普通文件、管道或字符设备");
-    LARGE_INTEGER size{};
-    // An empty file can't be mapped; neither can a pipe or a device.
-    if (::GetFileType(impl_->file.get()) != FILE_TYPE_DISK || ::GetFileSizeEx(impl_->file.get(), &size) == 0 ||
-        size.QuadPart <= 0)
-        return;
-    impl_->mapping = Handle(::CreateFileMappingW(impl_->file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (impl_->mapping) impl_->mapped_size = static_cast<std::uint64_t>(size.QuadPart);
-}
-
-InputFile::~InputFile() { impl_->unguard(); }
-
-std::string_view InputFile::next_block() {
-    Impl& f = *impl_;
-    f.unmap();
-    if (f.offset < f.mapped_size) {
-        const auto size = static_cast<std::size_t>(std::min(map_window, f.mapped_size - f.offset));
-        f.view = ::MapViewOfFile(f.mapping.get(), FILE_MAP_READ, static_cast<DWORD>(f.offset >> 32),
-                                 static_cast<DWORD>(f.offset & 0xFFFFFFFFU), size);
-        if (f.view != nullptr) {
-            f.guard();
-            view_begin = static_cast<const char*>(f.view);
-            view_end = view_begin + size;
-            f.offset += size;
-            return {static_cast<const char*>(f.view), size};
+    // A long-path-aware Windows takes a long program path as it is; others
+    // may take its \\?\ form or its short (8.3) name. The first failure is
+    // the one reported.
+    if (!start(plain)) {
+        const DWORD first = ::GetLastError();
+        const std::wstring prefixed = api_path(program);
+        if (prefixed == plain || !(start(prefixed) || start(short_path(prefixed)))) {
+            error = reason(first);
+            return nullptr;
         }
-        f.stop_mapping();
-    } else if (f.offset > 0 && f.offset == f.mapped_size) {
-        f.stop_mapping();  // what was appended since the opening follows the mapped part
     }
-    f.buffer.resize(read_block);
-    DWORD count = 0;
-    if (::ReadFile(f.file.get(), f.buffer.data(), static_cast<DWORD>(f.buffer.size()), &count, nullptr) == 0)
-        throw Failure("读取文件“" + f.path + "”失败：" + last_reason());
-    return {f.buffer.data(), count};
+    run->thread = Handle(process.hThread);
+    run->child = Handle(process.hProcess);
+    // Inside a job that allows no other (before Windows 8) it runs as before, on its own.
+    if (run->job && ::AssignProcessToJobObject(run->job.get(), run->child.get()) != 0)
+        running_job = run->job.get();
+    else
+        running_process = run->child.get();
+    running_log = log_path;
+    if (::ResumeThread(run->thread.get()) == static_cast<DWORD>(-1)) {
+        error = "无法让它开始运行：" + last_reason();
+        (void)::TerminateProcess(run->child.get(), 1);  // suspended: it has done nothing yet
+        return nullptr;
+    }
+    return run;
 }
 
-void InputFile::close() {
-    impl_->unguard();
-    (void)impl_->mapping.close();
-    if (!impl_->file.close()) throw Failure("关闭文件“" + impl_->path + "”失败：" + last_reason());
+int wait_benchmark(Run& run) {
+    // Fails only for a handle that is no process, which ours is.
+    (void)::WaitForSingleObject(run.child.get(), INFINITE);
+    return 0;
+}
+
+bool run_left_something(Run& run) { return running_job != nullptr && active_processes(run.job.get()) != 0; }
+
+void ask_to_end(Run& run, int /*interrupt*/) { ask_to_close(run.job.get()); }
+
+void force_end(Run& run) { (void)::TerminateJobObject(run.job.get(), 1); }  // waited for by run_left_something
+
+int pause(Run& /*run*/, std::chrono::milliseconds step) {
+    ::Sleep(static_cast<DWORD>(step.count()));
+    return 0;
+}
+
+}  // namespace os
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path.push_back('\\');
+    path.append(name);
+    return path;
 }
 
 bool decode_default_text(std::string_view bytes, std::string& utf8) {
@@ -697,74 +784,6 @@ bool decode_default_text(std::string_view bytes, std::string& utf8) {
     if (::MultiByteToWideChar(code_page, flags, bytes.data(), size, wide.data(), length) != length) return false;
     utf8 = narrow(wide);
     return true;
-}
-
-namespace {
-
-// 16 hex digits that nobody can guess ahead of us.
-std::string unpredictable_suffix() {
-    std::array<unsigned char, 8> bytes{};
-    if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
-                                          BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-        // Without the system's generator, still no name that the pid alone gives away.
-        LARGE_INTEGER now{};
-        (void)::QueryPerformanceCounter(&now);
-        static std::uint64_t counter = 0;
-        std::uint64_t mixed =
-            static_cast<std::uint64_t>(now.QuadPart) ^ (++counter * 0x9E3779B97F4A7C15ULL) ^ ::GetCurrentProcessId();
-        for (auto& b : bytes) {
-            b = static_cast<unsigned char>(mixed);
-            mixed = (mixed >> 8) | (mixed << 56);
-        }
-    }
-    std::string text;
-    for (const unsigned char b : bytes) {
-        text.push_back("0123456789abcdef"[b >> 4]);
-        text.push_back("0123456789abcdef"[b & 15]);
-    }
-    return text;
-}
-
-}  // namespace
-
-void write_file_replacing(const std::string& path, std::string_view content) {
-    // A fresh file under a name nobody can have prepared: never one that is
-    // there already, and never through a link or other reparse point.
-    std::string temporary;
-    std::wstring wide_temporary;
-    Handle file;
-    DWORD error = 0;
-    constexpr int attempts = 100;
-    for (int i = 0; i < attempts && !file; ++i) {
-        temporary = path + ".tmp-" + unpredictable_suffix();
-        wide_temporary = api_path(temporary);
-        const StateLocked locked;
-        // Shared for deleting: an interrupt removes it while it is open.
-        file = Handle(::CreateFileW(wide_temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        error = ::GetLastError();
-        if (file) temporary_page = wide_temporary;
-        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    if (!file) throw Failure("无法写入文件“" + path + "”：无法创建临时文件“" + temporary + "”：" + reason(error));
-    error = 0;
-    while (error == 0 && !content.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), std::size_t{1} << 30));
-        DWORD written = 0;
-        if (::WriteFile(file.get(), content.data(), chunk, &written, nullptr) == 0)
-            error = ::GetLastError();
-        else
-            content.remove_prefix(written);
-    }
-    if (error == 0 && ::FlushFileBuffers(file.get()) == 0) error = ::GetLastError();
-    const StateLocked locked;
-    if (!file.close() && error == 0) error = ::GetLastError();
-    if (error == 0 && ::MoveFileExW(wide_temporary.c_str(), api_path(path).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
-        error = ::GetLastError();
-    if (error != 0) (void)::DeleteFileW(wide_temporary.c_str());
-    temporary_page.clear();
-    if (error != 0) throw Failure("无法写入文件“" + path + "”：" + reason(error));
 }
 
 void open_document(const std::string& path) {

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "report/chart_layout.h"
 #include "report/page_assets.h"
@@ -25,7 +30,8 @@ constexpr std::string_view min_name = "最小值";
 constexpr std::string_view mean_name = "平均值";
 constexpr std::string_view background = "#9AC0CD";
 constexpr std::string_view series_colour = "#b3261e";
-constexpr std::string_view clip_note = "超出 2500，截于顶边";
+const std::string bound_text = format_number(score_bound);
+const std::string clip_note = "超出 " + bound_text + "，截于顶边";
 constexpr std::string_view rolling_colour = "#ffd43b";
 constexpr std::string_view outlier_colour = "#e8590c";
 
@@ -270,8 +276,8 @@ void Page::trend(const ChartLayout& c, std::span<const double> data, const Stabi
 }
 
 void Page::svg(const ChartLayout& c, std::span<const double> data, const Stability& st) {
-    raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 "
-        "2500</span></figcaption>\n");
+    raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 " + bound_text +
+        "</span></figcaption>\n");
     raw("<div class=\"plot\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
     num(Frame::width).raw(" ").num(Frame::height).raw("\" width=\"").num(Frame::width).raw("\" height=\"");
     num(Frame::height).raw(R"(" role="img" tabindex="0" aria-label=")").text(series_name).raw("\">\n");
@@ -288,7 +294,8 @@ void Page::svg(const ChartLayout& c, std::span<const double> data, const Stabili
 // first view alone.
 void Page::fitted_view() {
     raw("<figure id=\"r15-fitted-figure\" data-live hidden>\n<figcaption><b>按得分缩放</b>");
-    raw("<span>纵轴随得分范围，不是 2500 上限；拖动或双指缩放，双击复原</span><span id=\"r15-range\"></span>");
+    raw("<span>纵轴随得分范围，不是 " + bound_text +
+        " 上限；拖动或双指缩放，双击复原</span><span id=\"r15-range\"></span>");
     raw("<button id=\"r15-reset\" type=\"button\" disabled>复原</button></figcaption>\n<div class=\"plot\">\n");
     raw(R"(<svg id="r15-fitted" xmlns="http://www.w3.org/2000/svg" role="img" tabindex="0" aria-label=")");
     raw("按得分缩放：").text(series_name).raw("\"></svg>\n");
@@ -302,7 +309,7 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     append_json_string(out_, x_name);
     raw(R"(},"yAxis":{"type":"value","name":)");
     append_json_string(out_, y_name);
-    raw(R"(,"max":"2500"},"series":[{"type":"line","name":)");
+    raw(R"(,"max":")" + bound_text + R"("},"series":[{"type":"line","name":)");
     append_json_string(out_, series_name);
     raw(R"(,"lineStyle":{"width":5},"markPoint":{"data":[{"type":"max","name":)");
     append_json_string(out_, max_name);

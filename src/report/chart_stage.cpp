@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/machine_info.h"
 #include "platform/platform.h"
 #include "report/chart_page.h"
+#include "report/score_report.h"
 
 namespace report {
 namespace {

@@ -1,6 +1,7 @@
 #include "report/log_scanner.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "text/utf8.h"

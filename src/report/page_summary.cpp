@@ -148,7 +148,8 @@ void append_summary(std::string& out, const Stats& st, const Stability& s, std::
     }
     const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
     if (over > 0)
-        rows.add("超出 2500", escaped(format_number(static_cast<double>(over)) + " 次"), "", "截于顶边的次数");
+        rows.add("超出 " + format_number(score_bound), escaped(format_number(static_cast<double>(over)) + " 次"), "",
+                 "截于顶边的次数");
     const std::string count = format_number(static_cast<double>(s.outlier_count)) + " 次";
     const std::string note = s.outlier_count > s.outliers.size()
                                  ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"

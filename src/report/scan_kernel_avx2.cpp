@@ -1,9 +1,12 @@
 // Built with AVX2 enabled for this file alone; called only where the
 // processor has it.
+#include <emmintrin.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "report/scan_blocks.h"
 #include "report/scan_kernel.h"

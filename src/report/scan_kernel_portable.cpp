@@ -1,4 +1,7 @@
 #include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "report/scan_blocks.h"
 #include "report/scan_kernel.h"

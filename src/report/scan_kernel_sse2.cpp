@@ -2,7 +2,9 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "report/scan_blocks.h"
 #include "report/scan_kernel.h"

@@ -1,4 +1,6 @@
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "platform/platform.h"
 #include "report/scan_kernel.h"

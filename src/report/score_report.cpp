@@ -2,17 +2,22 @@
 
 #include <array>
 #include <charconv>
+#include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "report/log_scanner.h"
+#include "runs/run_description.h"
 #include "text/excerpt.h"
 #include "text/number_reading.h"
 
 namespace report {
 namespace {
 
-constexpr const char* log_name = "pyR15.txt";
+// The log that the runs wrote, as reports name it.
+const std::string log_name = runs::result_log;
+const std::string quoted_log = "结果日志“" + log_name + "”";
 // The scanner copies what it can't yet decide of a line; feeding it pieces
 // no bigger than this keeps that copy small, however large the file's blocks.
 constexpr std::size_t feed_size = std::size_t{64} << 10;
@@ -33,7 +38,7 @@ void read_log(LogScanner& scanner) {
     file.close();
     scanner.finish();
     if (!scanner.ok())
-        throw platform::Failure("结果日志“pyR15.txt”第 " + std::to_string(scanner.bad_line()) +
+        throw platform::Failure(quoted_log + "第 " + std::to_string(scanner.bad_line()) +
                                 " 行含有无法按系统默认编码解码的字节，未列出任何得分");
 }
 
@@ -48,7 +53,7 @@ double convert_score(const ReportLine& line, std::size_t i) {
         line.cut ? text::ScoreReading{text::ScoreStatus::not_a_number, 0} : text::read_score(line.score);
     if (reading.status == text::ScoreStatus::ok) return reading.value;
     const std::string where =
-        "第 " + std::to_string(i + 1) + " 次得分（结果日志“pyR15.txt”第 " + std::to_string(line.number) + " 行）";
+        "第 " + std::to_string(i + 1) + " 次得分（" + quoted_log + "第 " + std::to_string(line.number) + " 行）";
     if (reading.status == text::ScoreStatus::not_finite)
         throw platform::Failure(where + "“" + text::excerpt(line.score) + "”不是有限的数，无法取整");
     if (line.score.empty()) throw platform::Failure(where + "的得分文本为空：该行太短");

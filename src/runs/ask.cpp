@@ -1,5 +1,8 @@
 #include "runs/ask.h"
 
+#include <optional>
+#include <utility>
+
 #include "platform/platform.h"
 
 namespace runs {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/console_progress.h"
+#include "platform/platform.h"
 #include "runs/ask.h"
+#include "runs/run_description.h"
 #include "runs/series_progress.h"
 #include "text/excerpt.h"
 #include "text/number_reading.h"

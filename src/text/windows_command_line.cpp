@@ -1,5 +1,7 @@
 #include "text/windows_command_line.h"
 
+#include <cstddef>
+
 namespace text {
 
 std::string windows_command_line(std::string_view program, const std::vector<std::string>& args) {

@@ -4,7 +4,9 @@ would otherwise close with it."""
 import os
 import pty
 import re
+import signal
 import subprocess
+import time
 import unittest
 
 from r15harness import LOG, MODE_PROMPT, WINDOWS, Case, Folder, run_in_console
@@ -48,6 +50,40 @@ class TerminalTitle(Case):
         # The earlier title is saved before the first and comes back after the last.
         self.assertTrue(text.startswith("\x1b[22;0t\x1b]0;"), text)
         self.assertTrue(text.endswith("\x1b[23;0t"), text)
+
+
+    def test_interrupt_brings_the_earlier_title_back(self):
+        f = Folder()
+        f.script("sleep 20000\nscore 1500")
+        main, side = pty.openpty()
+        try:
+            p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=side)
+            p.stdin.write(b"y\n3\n")
+            p.stdin.close()
+            os.close(side)
+            side = None
+            seen = b""
+            deadline = time.monotonic() + 30
+            while b"\x07" not in seen and time.monotonic() < deadline:
+                seen += os.read(main, 4096)
+            p.send_signal(signal.SIGINT)
+            p.wait(timeout=30)
+            while True:
+                try:
+                    data = os.read(main, 4096)
+                except OSError:
+                    break
+                if not data:
+                    break
+                seen += data
+        finally:
+            os.close(main)
+            if side is not None:
+                os.close(side)
+        self.assertEqual(p.returncode, -signal.SIGINT, seen)
+        text = seen.decode("utf-8")
+        self.assertIn("\x1b]0;" + RUNS[0] + "\x07", text)
+        self.assertIn("\x1b[23;0t", text[text.index(RUNS[0]):])
 
 
 @unittest.skipUnless(WINDOWS, "a console's title: Windows build")

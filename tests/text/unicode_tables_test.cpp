@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ios>
 #include <set>
 #include <string>
 #include <vector>
