@@ -5,28 +5,19 @@
 // ignore the sequence. Sleep and the failure pause are Windows matters.
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/console_progress.h"
+#include "platform/os_primitives.h"
 
 namespace platform {
 namespace {
 
 // Read on the way out of an interrupt too.
 volatile std::sig_atomic_t title_pushed = 0;
-
-void to_terminal(std::string_view bytes) noexcept {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 }  // namespace
 
@@ -36,7 +27,7 @@ void show_progress(std::string_view title, std::int64_t /*done*/, std::int64_t /
         std::string sequence;
         if (!title_pushed) sequence = "\x1b[22;0t";
         sequence.append("\x1b]0;").append(title).append("\x07");
-        to_terminal(sequence);
+        os::write_stderr(sequence);
         title_pushed = 1;
     } catch (...) {
         // out of memory for a title: show none
@@ -50,7 +41,7 @@ void clear_progress() noexcept { restore_title(); }
 void restore_title() noexcept {
     if (!title_pushed) return;
     title_pushed = 0;
-    to_terminal("\x1b[23;0t");
+    os::write_stderr("\x1b[23;0t");
 }
 
 void keep_awake(bool /*on*/) noexcept {}

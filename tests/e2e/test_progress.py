@@ -14,6 +14,19 @@ from r15harness import LOG, MODE_PROMPT, WINDOWS, Case, Folder, run_in_console
 RUNS = ["R15 循环 第 1/3 次", "R15 循环 第 2/3 次 · 预计剩余 0:01", "R15 循环 第 3/3 次 · 预计剩余 0:01"]
 
 
+def drain(terminal):
+    """All that is left to read from a pseudo terminal whose other side has closed."""
+    seen = b""
+    while True:
+        try:
+            data = os.read(terminal, 4096)
+        except OSError:  # nothing left once the program has ended
+            return seen
+        if not data:
+            return seen
+        seen += data
+
+
 @unittest.skipIf(WINDOWS, "a terminal's title: Linux build")
 class TerminalTitle(Case):
     def run_with_stderr(self, f, stderr):
@@ -30,15 +43,7 @@ class TerminalTitle(Case):
             on_terminal = self.run_with_stderr(f, side)
             os.close(side)
             side = None
-            seen = b""
-            while True:
-                try:
-                    data = os.read(main, 4096)
-                except OSError:  # nothing left once the program has ended
-                    break
-                if not data:
-                    break
-                seen += data
+            seen = drain(main)
         finally:
             os.close(main)
             if side is not None:
@@ -68,14 +73,7 @@ class TerminalTitle(Case):
                 seen += os.read(main, 4096)
             p.send_signal(signal.SIGINT)
             p.wait(timeout=30)
-            while True:
-                try:
-                    data = os.read(main, 4096)
-                except OSError:
-                    break
-                if not data:
-                    break
-                seen += data
+            seen += drain(main)
         finally:
             os.close(main)
             if side is not None:
