@@ -15,7 +15,11 @@ function start(doc) {
   const resetButton = byId("r15-reset");
   let live = false;
   let resolveReady;
-  const ready = new Promise((resolve) => (resolveReady = resolve));
+  let failReady;
+  const ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    failReady = reject;
+  });
 
   const first = new View(series, byId("r15-chart"), byId("r15-tip"), {
     mode: "bound",
@@ -51,11 +55,17 @@ function start(doc) {
   function readOn() {
     if (live) return;
     const until = performance.now() + 8;
-    while (series.readMore()) {
-      if (performance.now() >= until) {
-        setTimeout(readOn, 0);
-        return;
+    try {
+      while (series.readMore()) {
+        if (performance.now() >= until) {
+          setTimeout(readOn, 0);
+          return;
+        }
       }
+    } catch (e) {
+      // A page whose scores do not read back never goes live.
+      failReady(e);
+      throw e;
     }
     goLive();
   }
