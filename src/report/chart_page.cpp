@@ -324,10 +324,11 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     raw("\"nums\":").raw(std::to_string(c.stats.nums)).raw(",\"mean\":").raw(json_number(c.stats.mean));
     raw("}</script>\n");
     // The scores in their own compact text, which the script reads only
-    // when it first needs them.
+    // when it first needs them, and the marks it starts reading from.
     raw(R"(<script type="text/plain" id="r15-scores">)");
-    append_score_text(out_, scores);
-    raw("</script>\n");
+    std::string marks;
+    append_score_text(out_, marks, scores);
+    raw("</script>\n<script type=\"application/json\" id=\"r15-score-marks\">").raw(marks).raw("</script>\n");
 }
 
 void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }

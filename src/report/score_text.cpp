@@ -41,10 +41,32 @@ void append_exact(std::string& out, double v) {
 }  // namespace
 
 void append_score_text(std::string& out, std::span<const double> data) {
+    std::string marks;
+    append_score_text(out, marks, data, data.size() + 1);
+}
+
+void append_score_text(std::string& out, std::string& marks, std::span<const double> data, std::size_t every) {
     std::int64_t guess = 0;
     std::int64_t sum = 0;
     int count = 0;
+    const std::size_t start = out.size();
+    marks += R"({"every":)";
+    marks += std::to_string(every);
+    marks += R"(,"at":[)";
+    const auto mark = [&] {
+        if (marks.back() != '[') marks += ',';
+        for (const std::int64_t k : {static_cast<std::int64_t>(out.size() - start), guess, sum, std::int64_t{count}}) {
+            marks += std::to_string(k);
+            marks += ',';
+        }
+        marks.pop_back();
+    };
+    std::size_t left = every;
     for (const double v : data) {
+        if (left-- == 0) {
+            mark();
+            left = every - 1;
+        }
         const bool whole = std::fabs(v) <= small && std::trunc(v) == v;
         const std::int64_t d = whole ? static_cast<std::int64_t>(v) - guess : 0;
         // Outside the single characters: 0, 1, 2, ... for half, -half - 1, half + 1, ...
@@ -67,6 +89,8 @@ void append_score_text(std::string& out, std::span<const double> data) {
             count = 0;
         }
     }
+    if (!data.empty()) mark();
+    marks += "]}";
 }
 
 }  // namespace report

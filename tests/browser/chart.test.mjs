@@ -523,6 +523,21 @@ test("lazily loaded, 20,000 runs: the first pointer finds the dip, then zoom and
     const y = plot.bottom - ((1111 - plot.yLower) / (plot.yUpper - plot.yLower)) * (plot.bottom - plot.top);
     return { x: r.left + x * scale, y: r.top + y * scale + 1 };
   }, dip);
+  // Answered from the stretch of scores that holds the dip, read from its
+  // mark, before the rest is read.
+  const answer = await page.evaluate(
+    ({ x, y, k }) => {
+      const svg = document.getElementById("r15-chart");
+      svg.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse", clientX: x, clientY: y, bubbles: true }));
+      const { series } = window.r15;
+      const near = Array.from(series.range(k - 40, k + 40).slice(k - 40, k + 41));
+      return { loaded: series.loaded, tip: document.getElementById("r15-tip").textContent, near };
+    },
+    { ...p, k: dip },
+  );
+  assert.equal(answer.loaded, false);
+  assert.deepEqual(runOf(answer.tip), { run: dip, score: 1111 });
+  assert.deepEqual(answer.near, scores.slice(dip - 40, dip + 41));
   assert.deepEqual(runOf(await tooltipAt(page, p.x, p.y)), { run: dip, score: 1111 });
   await page.evaluate(() => window.r15.ready);
   assert.equal(await page.locator("#r15-fitted-figure").isVisible(), true);

@@ -55,6 +55,10 @@ TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
         EXPECT_NE(json.find(piece), std::string::npos) << piece;
     EXPECT_EQ(json.find("\"data\":[1501"), std::string::npos);  // the scores are not in the JSON
     EXPECT_EQ(scores_of(page), text_of({1501, 1490, 1488}));
+    std::string text;
+    std::string marks;
+    report::append_score_text(text, marks, Scores{1501, 1490, 1488});
+    EXPECT_EQ(between(page, "id=\"r15-score-marks\">", "</script>"), "id=\"r15-score-marks\">" + marks);
     EXPECT_EQ(page.find("<title>"), page.find("<title>R15曲线图</title>"));
     EXPECT_EQ(svg.find("<title"), std::string::npos);  // the chart itself has no title
 }

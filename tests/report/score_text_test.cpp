@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -36,6 +38,59 @@ TEST(ScoreText, SharedCases) {
         std::vector<double> scores;
         for (const auto& s : c["scores"].array()) scores.push_back(parse(s.string()));
         EXPECT_EQ(text_of(scores), c["text"].string()) << c["what"].string();
+        if (!c.has("marks")) continue;
+        std::string text;
+        std::string marks;
+        report::append_score_text(text, marks, scores, static_cast<std::size_t>(c["every"].number()));
+        EXPECT_EQ(text, c["text"].string()) << c["what"].string();
+        EXPECT_EQ(marks, c["marks"].string()) << c["what"].string();
+    }
+}
+
+// The marks of a long series against a reader that checks them: at each
+// mark, the text read so far and the coder's state.
+TEST(ScoreText, MarksSayWhereTheTextStandsAndWhatTheCoderHolds) {
+    std::vector<double> scores;
+    std::uint32_t seed = 11;
+    const auto next = [&seed] { return (seed = seed * 1664525U + 1013904223U) >> 8; };
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint32_t r = next() % 50;
+        // Mostly near 1450, now and then far off, a fraction or huge.
+        scores.push_back(r == 0 ? 1450.5 : r == 1 ? 1e20 : r == 2 ? 9000 : 1440 + static_cast<double>(next() % 21));
+    }
+    for (const std::size_t every : {1U, 7U, 8U, 4096U, 4999U, 5000U, 5001U}) {
+        std::string text = "before";  // offsets count from the text's own start
+        std::string marks;
+        report::append_score_text(text, marks, scores, every);
+        text.erase(0, 6);
+        const mini_json::Value m = mini_json::parse(marks);
+        EXPECT_EQ(m["every"].number(), static_cast<double>(every));
+        const std::vector<double> at = m["at"].numbers();
+        ASSERT_EQ(at.size(), 4 * ((scores.size() + every - 1) / every)) << every;
+        for (std::size_t k = 0; k < at.size() / 4; ++k) {
+            const std::size_t upto = std::min(scores.size(), (k + 1) * every);
+            const std::vector<double> head(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(upto));
+            const std::string part = text_of(head);
+            ASSERT_EQ(text.compare(0, part.size(), part), 0) << every << " " << k;
+            EXPECT_EQ(at[4 * k], static_cast<double>(part.size())) << every << " " << k;
+            // The state: what the last whole eight gave, and the whole
+            // scores since.
+            std::vector<double> whole;
+            for (const double v : head)
+                if (std::trunc(v) == v && std::fabs(v) <= 0x1p40) whole.push_back(v);
+            const std::size_t full = whole.size() / 8 * 8;
+            double guess = 0;
+            if (full > 0) {
+                double eight = 0;
+                for (std::size_t j = full - 8; j < full; ++j) eight += whole[j];
+                guess = std::floor(eight / 8);
+            }
+            double sum = 0;
+            for (std::size_t j = full; j < whole.size(); ++j) sum += whole[j];
+            EXPECT_EQ(at[4 * k + 1], guess) << every << " " << k;
+            EXPECT_EQ(at[4 * k + 2], sum) << every << " " << k;
+            EXPECT_EQ(at[4 * k + 3], static_cast<double>(whole.size() - full)) << every << " " << k;
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // The chart page's script. At load it only wires the views: the program's
-// own SVG is the first view until the page goes live, in idle time after
-// the load event or at the first pointer, key or other call that needs the
-// scores. Live, both views are drawn at their size in CSS pixels and the
-// zoom controls work.
+// own SVG is the first view until the page goes live, once it has read its
+// scores in slices from idle time after the load event or from the first
+// pointer on, or at once at a key or other call that needs them all.
+// Live, both views are drawn at their size in CSS pixels and the zoom
+// controls work.
 import { readSeries } from "./data.js";
 import { formatValue } from "./format.js";
 import { addTrend, wireSummary } from "./report.js";
@@ -15,7 +16,11 @@ function start(doc) {
   const resetButton = byId("r15-reset");
   let live = false;
   let resolveReady;
-  const ready = new Promise((resolve) => (resolveReady = resolve));
+  let failReady;
+  const ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    failReady = reject;
+  });
 
   const first = new View(series, byId("r15-chart"), byId("r15-tip"), {
     mode: "bound",
@@ -45,12 +50,31 @@ function start(doc) {
     for (const v of views) v.draw();
     update();
   };
-  let soon = false;
-  // soon: in a task of its own, once the event in hand is answered.
+  // Reads the scores a slice at a time, each in a task of its own, so that
+  // a pointer meanwhile is answered between slices; then goes live.
+  let reading = false;
+  function readOn() {
+    if (live) return;
+    const until = performance.now() + 8;
+    try {
+      while (series.readMore()) {
+        if (performance.now() >= until) {
+          setTimeout(readOn, 0);
+          return;
+        }
+      }
+    } catch (e) {
+      // A page whose scores do not read back never goes live.
+      failReady(e);
+      throw e;
+    }
+    goLive();
+  }
+  // later: once the event in hand is answered, reading in slices first.
   function goLive(later = false) {
     if (later) {
-      if (!live && !soon) setTimeout(goLive, 0);
-      soon = true;
+      if (!live && !reading) setTimeout(readOn, 0);
+      reading = true;
       return;
     }
     if (live) return;
@@ -69,7 +93,7 @@ function start(doc) {
     resolveReady();
   }
   const idle = (f) => (window.requestIdleCallback ? window.requestIdleCallback(f, { timeout: 500 }) : setTimeout(f, 1));
-  const whenIdle = () => idle(() => goLive());
+  const whenIdle = () => idle(() => goLive(true));
   if (doc.readyState === "complete") whenIdle();
   else window.addEventListener("load", whenIdle, { once: true });
   // The summary's buttons act on the live page: a click goes live first.

@@ -113,13 +113,17 @@ export class View {
     const x = p.x / scale;
     const y = p.y / scale;
     if (x < s.left - 12 || x > s.right + 12 || y < s.top - 20 || y > s.bottom + 8) return null;
-    return pick(this.series.data, 0, nums - 1, px, py, x, y, reach / scale, runAt);
+    // Only the runs within reach are read, as pick looks at no others.
+    const r = reach / scale;
+    const data = this.series.range(Math.ceil(runAt(x - r)), Math.floor(runAt(x + r)));
+    return pick(data, 0, nums - 1, px, py, x, y, r, runAt);
   }
 
   // The tooltip over the program's SVG; going live moves it to the view
   // as drawn.
   showStill(i) {
-    const { data, mean } = this.series;
+    const { mean } = this.series;
+    const data = this.series.range(i, i);
     const { scale, px, py } = this.still();
     const r = this.svg.getBoundingClientRect();
     this.pointed = i;
