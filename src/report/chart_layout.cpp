@@ -191,6 +191,7 @@ constexpr double line_gap = 4;   // from the average line to its label
 constexpr double stride = 16;    // how far a label moves along at each try
 constexpr double pad = 6;        // half the line's width, a point symbol and a little air
 constexpr double farthest = 6;   // strides a mark's label may move from its point
+constexpr int far_rows = 4;      // rows out from its point or line a label may go when the near ones are taken
 
 // Cells the polyline passes through, as a summed-area table for counting
 // the cells under any box at once.
@@ -251,11 +252,14 @@ private:
 // of its line) on its side, then on the other side, then further along;
 // a mark's label then a row further out, a line's label then its spare
 // place outside the plot.
-std::vector<Box> candidates(const LabelRequest& label, const Bounds& bounds) {
+// `far`: only the rows further out, for when the near places are all taken
+// by other labels (a series crowded on one edge).
+std::vector<Box> candidates(const LabelRequest& label, const Bounds& bounds, bool far = false) {
     std::vector<Box> out;
     const double span = bounds.x1 - bounds.x0;
     const double tries = label.line ? span / stride : std::min(span / stride, farthest);
-    for (int r = 0; r <= (label.line ? 0 : 1); ++r) {
+    const int near_rows = label.line ? 1 : 2;
+    for (int r = far ? near_rows : 0; r < (far ? far_rows : near_rows); ++r) {
         const auto row = static_cast<double>(r);
         for (long n = 0; static_cast<double>(n) <= tries; ++n) {
             const auto k = static_cast<double>(n);
@@ -281,7 +285,7 @@ std::vector<Box> candidates(const LabelRequest& label, const Bounds& bounds) {
             }
         }
     }
-    if (label.spare) out.push_back(*label.spare);
+    if (label.spare && !far) out.push_back(*label.spare);
     return out;
 }
 
@@ -292,11 +296,11 @@ std::vector<Box> place_labels(double width, double height, const Bounds& bounds,
     const Occupancy line(width, height, points);
     std::vector<Box> placed(taken.begin(), taken.end());
     std::vector<Box> out;
-    for (const LabelRequest& label : labels) {
-        const std::vector<Box> all = candidates(label, bounds);
+    // The place clear of the other labels that covers the fewest cells of the line.
+    const auto clearest = [&](const std::vector<Box>& boxes) {
         std::optional<Box> best;
         unsigned best_hits = 0;
-        for (const Box& box : all) {
+        for (const Box& box : boxes) {
             if (std::any_of(placed.begin(), placed.end(), [&](const Box& t) { return overlaps(t, box); })) continue;
             const unsigned hits = line.covered(box);
             if (!best || hits < best_hits) {
@@ -305,6 +309,12 @@ std::vector<Box> place_labels(double width, double height, const Bounds& bounds,
                 if (hits == 0) break;
             }
         }
+        return best;
+    };
+    for (const LabelRequest& label : labels) {
+        const std::vector<Box> all = candidates(label, bounds);
+        std::optional<Box> best = clearest(all);
+        if (!best) best = clearest(candidates(label, bounds, true));
         // Nowhere clear of the other labels: the first place, as it is.
         if (!best) best = all.empty() ? Box{bounds.x0, bounds.y0, label.w, label.h} : all.front();
         placed.push_back(*best);

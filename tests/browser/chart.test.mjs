@@ -451,7 +451,10 @@ test("touch: one finger moves the tooltip, two fingers pinch", async () => {
 // Label boxes of both views clear of each other and of the drawn points.
 test("1, 2 and 60-run series: labels cover neither each other nor the line's points", async () => {
   const r = random(23);
-  for (const scores of [[1450], [1500, 1480], Array.from({ length: 60 }, () => 1460 + Math.trunc(r() * 40))]) {
+  const around = (level, spread, next = r) => Array.from({ length: 60 }, () => level + Math.trunc(next() * spread));
+  // Around 3300 the first view crowds every run and label onto its top edge
+  // (the series of the 3300 screenshots).
+  for (const scores of [[1450], [1500, 1480], around(1460, 40), around(3260, 80, random(5))]) {
     for (const width of [1280, 390]) {
       const opened = await openChart(scores, ".5", { viewport: { width, height: 800 } });
       const { page } = opened;

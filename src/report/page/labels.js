@@ -9,6 +9,7 @@ const lineGap = 4; // from the average line to its label
 const stride = 16; // how far a label moves along at each try
 const pad = 6; // half the line's width, a point symbol and a little air
 const farthest = 6; // strides a mark's label may move from its point
+const farRows = 4; // rows out a label may go when the near ones are taken
 
 export function overlaps(a, b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -57,13 +58,16 @@ function occupancy(width, height, points) {
 // of its line) on its side, then on the other side, then further along;
 // a mark's label then a row further out, a line's label then its spare
 // place outside the plot.
-function candidates(label, bounds) {
+// far: only the rows further out, for when the near places are all taken by
+// other labels (a series crowded on one edge).
+function candidates(label, bounds, far = false) {
   const out = [];
   const other = label.side === "above" ? "below" : "above";
   const span = bounds.x1 - bounds.x0;
   const line = label.kind === "line";
   const tries = line ? span / stride : Math.min(span / stride, farthest);
-  for (const row of line ? [0] : [0, 1]) {
+  const nearRows = line ? 1 : 2;
+  for (let row = far ? nearRows : 0; row < (far ? farRows : nearRows); ++row) {
     for (let k = 0; k <= tries; ++k) {
       const shifts = line ? [k * stride] : k ? [-k * stride, k * stride] : [0];
       for (const shift of shifts) {
@@ -79,7 +83,7 @@ function candidates(label, bounds) {
       }
     }
   }
-  if (label.spare) out.push({ ...label.spare });
+  if (label.spare && !far) out.push({ ...label.spare });
   return out;
 }
 
@@ -91,11 +95,11 @@ function candidates(label, bounds) {
 export function placeLabels({ width, height, bounds, points, taken, labels }) {
   const covered = occupancy(width, height, points);
   const placed = [...taken];
-  return labels.map((label) => {
-    const all = candidates(label, bounds);
+  // The place clear of the other labels that covers the fewest cells of the line.
+  const clearest = (boxes) => {
     let best = null;
     let bestHits = Number.POSITIVE_INFINITY;
-    for (const box of all) {
+    for (const box of boxes) {
       if (placed.some((t) => overlaps(t, box))) continue;
       const hits = covered(box);
       if (hits < bestHits) {
@@ -104,6 +108,11 @@ export function placeLabels({ width, height, bounds, points, taken, labels }) {
         if (hits === 0) break;
       }
     }
+    return best;
+  };
+  return labels.map((label) => {
+    const all = candidates(label, bounds);
+    let best = clearest(all) ?? clearest(candidates(label, bounds, true));
     // Nowhere clear of the other labels: the first place, as it is.
     if (!best) best = all.length ? all[0] : { x: bounds.x0, y: bounds.y0, w: label.w, h: label.h };
     placed.push(best);
