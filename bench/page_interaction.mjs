@@ -8,22 +8,10 @@
 // first: [per round: ms], live: [per round: ms from navigation start]}}.
 //
 // Usage: node bench/page_interaction.mjs ROUNDS PAGE...
-import fs from "node:fs";
-import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { pathToFileURL } from "node:url";
 
-const root = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
-const { chromium } = await import(
-  pathToFileURL(path.join(root, "tests/browser/node_modules/playwright-core/index.mjs")).href
-);
+import { launchChromium } from "./headless_chromium.mjs";
 
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
-    const candidate = path.join(dir, "chromium");
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error("chromium is not on PATH (script/bootstrap browser installs Debian's)");
-}
 
 // Runs in the page: the fitted view answers synthetic pointer events.
 function measure() {
@@ -81,19 +69,7 @@ function first() {
 }
 
 const [rounds, ...pages] = process.argv.slice(2);
-const browser = await chromium.launch({
-  executablePath: chromiumOnPath(),
-  headless: true,
-  args: [
-    "--headless",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-  ],
-});
+const browser = await launchChromium();
 const results = {};
 try {
   for (const page of pages) {
