@@ -1,6 +1,7 @@
 #include "runs/run_loop.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ std::string progress_line(std::int64_t r) { return "已经完成第 " + std::to_
 // loop, however it ends.
 class SeriesChannels {
 public:
-    explicit SeriesChannels(std::optional<std::int64_t> count) {
-        if (count) progress_.emplace(*count);
+    // Without a count (it is no number) the one run is timed but not shown.
+    explicit SeriesChannels(std::optional<std::int64_t> count)
+        : progress_(count.value_or(1)), shown_(count.has_value()) {
         platform::keep_awake(true);
         show();
     }
@@ -41,23 +43,18 @@ public:
         const auto start = std::chrono::steady_clock::now();
         const bool started = run_once(description);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (started) {
-            times_.total_seconds += took.count();
-            ++times_.timed_runs;
-        } else {
-            platform::show_progress_error();
-        }
-        if (progress_) progress_->run_ended(took.count(), started);
+        if (!started) platform::show_progress_error();
+        progress_.run_ended(took.count(), started);
     }
     void show() const {
-        if (progress_ && progress_->done() < progress_->total())
-            platform::show_progress(progress_title(*progress_), progress_->done(), progress_->total());
+        if (shown_ && progress_.done() < progress_.total())
+            platform::show_progress(progress_title(progress_), progress_.done(), progress_.total());
     }
-    RunTimes times() const { return times_; }
+    RunTimes times() const { return {progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed())}; }
 
 private:
-    std::optional<SeriesProgress> progress_;
-    RunTimes times_;
+    SeriesProgress progress_;
+    bool shown_;
 };
 
 }  // namespace
