@@ -22,6 +22,6 @@ void chart_page(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["page_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(chart_page)->Arg(10)->Arg(2000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(chart_page)->Arg(10)->Arg(2000)->Arg(15000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // out. The same bytes fed in randomly sized blocks must give the same
 // outcome as one whole block, and the report lines and their score texts
 // must match a plain split of the whole buffer. Every scan kernel that the
-// processor runs must agree with the portable one. So that short inputs reach
+// processor runs must agree with the portable one, and the scan shared out
+// in pieces over threads with the scan in one piece. So that short inputs reach
 // long lines too, the byte F5 (never found in UTF-8) followed by bytes c and
 // b stands for (c + 1) * 256 copies of b.
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "platform/platform.h"
 #include "reference_reading.h"
 #include "report/log_scanner.h"
+#include "report/parallel_log_scanner.h"
 #include "report/scan_kernel.h"
+#include "report/worker_pool.h"
 #include "text/number_reading.h"
 
 namespace {
@@ -100,6 +103,28 @@ Outcome read_log(std::string_view bytes, Blocks* blocks, report::scan::Kernel ke
     return out;
 }
 
+Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
+    static report::WorkerPool pool(2);
+    // Pieces from a byte up, so that short inputs still split into many,
+    // and long ones into no more than a few thousand.
+    const std::size_t most = std::max<std::size_t>(256, bytes.size() / 16);
+    report::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = std::min(blocks.next(), bytes.size() - at);
+        scanner.feed(bytes.substr(at, n));
+        at += n;
+    }
+    scanner.finish();
+    Outcome out;
+    out.bad_line = scanner.bad_line();
+    scanner.for_each_report_line([&out](const report::ReportLine& line) {
+        out.lines.push_back({std::string(line.score), line.number, line.cut});
+        if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
+            out.listing.push_back(listing_entry(line));
+    });
+    return out;
+}
+
 std::string inflate(std::string_view input) {
     constexpr char run = '\xF5';
     constexpr std::size_t unit = 256;
@@ -136,6 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Blocks blocks(bytes);
         FUZZ_CHECK(read_log(bytes, &blocks, k.kernel) == whole, bytes);
     }
+
+    Blocks shared_blocks(bytes);
+    FUZZ_CHECK(read_log_shared(bytes, shared_blocks) == whole, bytes);
 
     const reference::Log expected = reference::scan_log(bytes);
     FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);

@@ -74,8 +74,10 @@ Error make_blocking(File file);
 // can't be mapped (a pipe, a device, an empty file).
 std::uint64_t mappable_size(File file);
 // A read-only view of `size` bytes at `offset`, a multiple of
-// `map_granularity`; nullptr where it can't be mapped.
-inline constexpr std::uint64_t map_granularity = std::uint64_t{4} << 20;
+// `map_granularity`; nullptr where it can't be mapped. The views are this
+// big: enough for the scan's threads to share out, and what a view holds
+// of the file in memory at most.
+inline constexpr std::uint64_t map_granularity = std::uint64_t{16} << 20;
 const char* map_view(File file, std::uint64_t offset, std::size_t size);
 void unmap_view(const char* view, std::size_t size) noexcept;
 Error seek(File file, std::uint64_t offset);

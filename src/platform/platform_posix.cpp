@@ -477,12 +477,8 @@ std::uint64_t mappable_size(File file) {
 }
 
 const char* map_view(File file, std::uint64_t offset, std::size_t size) {
-#ifdef MAP_POPULATE
-    constexpr int flags = MAP_PRIVATE | MAP_POPULATE;  // one call instead of a fault per few pages
-#else
-    constexpr int flags = MAP_PRIVATE;
-#endif
-    void* const p = ::mmap(nullptr, size, PROT_READ, flags, fd_of(file), static_cast<off_t>(offset));
+    // Not populated here: the scan's threads fault the pages in side by side.
+    void* const p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_of(file), static_cast<off_t>(offset));
     return p == MAP_FAILED ? nullptr : static_cast<const char*>(p);
 }
 

@@ -40,6 +40,8 @@ public:
     // Once false, the log held bytes that don't decode (see bad_line()).
     bool ok() const { return bad_line_ == 0; }
     std::size_t bad_line() const { return bad_line_; }
+    // The lines ended so far; after finish(), with an unended last line.
+    std::size_t line_count() const { return line_count_; }
 
     const std::deque<ReportLine>& report_lines() const { return report_lines_; }
 

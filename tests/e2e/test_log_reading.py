@@ -7,7 +7,7 @@ import unittest
 from r15harness import LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing, report_line
 
 LISTED = START + MODE_PROMPT + PREPARED + REPORT
-WINDOW = 4 << 20  # how much of the log is mapped at a time
+WINDOW = 16 << 20  # how much of the log is mapped at a time
 FILLER = "." * 99 + "\n"
 
 

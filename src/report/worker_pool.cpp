@@ -1,0 +1,99 @@
+#include "report/worker_pool.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace report {
+
+WorkerPool::WorkerPool(unsigned helpers) : wanted_(helpers) {}
+
+WorkerPool::~WorkerPool() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    if (launcher_.joinable()) launcher_.join();
+}
+
+unsigned WorkerPool::suitable_helpers() {
+    constexpr unsigned most = 7;
+    const unsigned threads = std::thread::hardware_concurrency();  // 0 when unknown
+    return threads <= 1 ? 0 : std::min(threads - 1, most);
+}
+
+void WorkerPool::start_helpers() {
+    try {
+        launcher_ = std::thread([this] { launch_and_help(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller does all the work.
+    }
+}
+
+void WorkerPool::launch_and_help() {
+    std::vector<std::thread> others;
+    try {
+        while (others.size() + 1 < wanted_) others.emplace_back([this] { help(); });
+    } catch (const std::system_error&) {
+        // The system has no more threads for us: the ones we got do the work.
+    }
+    help();
+    for (std::thread& helper : others) helper.join();
+}
+
+void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    if (count == 0) return;
+    if (wanted_ > 0 && !launcher_.joinable() && count > 1) start_helpers();
+    {
+        const std::lock_guard lock(mutex_);
+        task_ = &task;
+        count_ = count;
+        next_ = 0;
+        failure_ = nullptr;
+        ++round_;
+    }
+    work_ready_.notify_all();
+    take_tasks();
+    std::unique_lock lock(mutex_);
+    // The task must outlive every helper's use of it. A helper that wakes
+    // only after all tasks are taken never touches it.
+    work_done_.wait(lock, [this] { return busy_ == 0; });
+    task_ = nullptr;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WorkerPool::help() {
+    unsigned long seen = 0;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        work_ready_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        if (stopping_) return;
+        seen = round_;
+        if (next_ >= count_) continue;
+        ++busy_;
+        lock.unlock();
+        take_tasks();
+        lock.lock();
+        if (--busy_ == 0) work_done_.notify_one();
+    }
+}
+
+void WorkerPool::take_tasks() {
+    std::unique_lock lock(mutex_);
+    while (next_ < count_) {
+        const std::size_t i = next_++;
+        const auto* const task = task_;
+        lock.unlock();
+        try {
+            (*task)(i);
+        } catch (...) {
+            const std::lock_guard relock(mutex_);
+            if (!failure_) failure_ = std::current_exception();
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace report

@@ -1,0 +1,55 @@
+// A few threads that share out numbered tasks with the caller, for the
+// work on a big block of the log that splits into independent pieces.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace report {
+
+class WorkerPool {
+public:
+    // `helpers` threads besides the caller, started on first use; 0 runs
+    // everything on the caller.
+    explicit WorkerPool(unsigned helpers);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Helpers that suit this processor: one fewer than its threads, at most 7
+    // (past that the page-table work of mapping the log no longer spreads).
+    static unsigned suitable_helpers();
+
+    // Calls task(i) once for every i < count, on the helpers and the caller,
+    // and returns when all have returned. The first exception a task threw
+    // is thrown again here, once every task has ended.
+    void run(std::size_t count, const std::function<void(std::size_t)>& task);
+
+private:
+    void start_helpers();
+    void launch_and_help();
+    void help();
+    void take_tasks();
+
+    unsigned wanted_;
+    // Starting a thread takes a while, so the caller starts just this one,
+    // which starts the others and joins them at the end.
+    std::thread launcher_;
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable work_done_;
+    // What run() shares out, guarded by mutex_.
+    const std::function<void(std::size_t)>* task_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t next_ = 0;
+    std::size_t busy_ = 0;     // helpers at work on this round's tasks
+    unsigned long round_ = 0;  // counts the calls of run()
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+};
+
+}  // namespace report

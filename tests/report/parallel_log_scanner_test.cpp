@@ -1,0 +1,179 @@
+#include "report/parallel_log_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "report/log_scanner.h"
+#include "report/worker_pool.h"
+#include "text/utf8.h"
+
+namespace {
+
+// What a scan gives: the report lines with their numbers in the log, or
+// the first bad line.
+struct Outcome {
+    bool ok = true;
+    std::size_t bad_line = 0;
+    std::vector<std::tuple<std::string, std::size_t, bool>> lines;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome one_scanner(const std::string& log) {
+    report::LogScanner scanner(text::decode_strict_utf8);
+    scanner.feed(log);
+    scanner.finish();
+    Outcome out{scanner.ok(), scanner.bad_line(), {}};
+    for (const auto& line : scanner.report_lines()) out.lines.emplace_back(line.score, line.number, line.cut);
+    return out;
+}
+
+Outcome shared_out(const std::string& log, report::WorkerPool& pool, std::size_t piece, std::size_t block) {
+    report::ParallelLogScanner scanner(text::decode_strict_utf8, pool, piece);
+    for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
+    scanner.finish();
+    Outcome out{scanner.ok(), scanner.bad_line(), {}};
+    scanner.for_each_report_line(
+        [&out](const report::ReportLine& line) { out.lines.emplace_back(line.score, line.number, line.cut); });
+    EXPECT_EQ(scanner.report_count(), out.lines.size());
+    return out;
+}
+
+std::string report_line(int score, const char* end = "\r\n") {
+    return "Rendering (Multiple CPU):  " + std::to_string(score) + ".25 pts" + end;
+}
+
+// A log of every kind of line, from a fixed seed: report lines, mixed line
+// ends, non-ASCII text, lines far longer than a piece.
+std::string mixed_log(std::uint32_t seed, int lines) {
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const std::array<const char*, 3> ends = {"\n", "\r\n", "\r"};
+    std::string log;
+    for (int i = 0; i < lines; ++i) {
+        const char* end = ends[next(3)];
+        switch (next(10)) {
+            case 0:
+            case 1:
+                log += report_line(static_cast<int>(next(3000)), end);
+                break;
+            case 2:
+                log += "\xE5\xBE\x97\xE5\x88\x86 " + std::string(next(40), 'x') + end;
+                break;
+            case 3:
+                log += std::string(next(300), '.') + std::string(report::marker) + " 7 pts" + end;
+                break;
+            default:
+                log += std::string(next(120), static_cast<char>('a' + i % 26)) + end;
+                break;
+        }
+    }
+    return log;
+}
+
+TEST(ParallelLogScanner, GivesWhatOneScannerGives) {
+    struct Case {
+        const char* what;
+        std::string log;
+    };
+    const std::string long_line = std::string(70'000, 'x');
+    const std::vector<Case> cases = {
+        {"empty log", ""},
+        {"mixed lines", mixed_log(15, 400)},
+        {"mixed lines, no end on the last", mixed_log(7, 300) + "Rendering (Multiple CPU):  1234.56 pts"},
+        {"lone CRs only: no piece can start", mixed_log(3, 0) +
+                                                  [] {
+                                                      std::string s;
+                                                      for (int i = 0; i < 200; ++i) s += report_line(1000 + i, "\r");
+                                                      return s;
+                                                  }()},
+        {"LF right at a piece's start", std::string(63, 'a') + "\n" + report_line(1500) + std::string(63, 'b') + "\n"},
+        {"CR LF split by a piece's start", std::string(63, 'a') + "\r\n" + report_line(1501)},
+        {"lines longer than many pieces", report_line(1) + long_line + "\n" + long_line + std::string(report::marker) +
+                                              "\n" + report_line(2) + long_line},
+        {"long line with the marker far right",
+         report_line(3) + long_line + std::string(report::marker) + " 9 pts\r\n" + report_line(4)},
+        {"marker split by a piece's start", std::string(60, '-') + "\n" + std::string(50, '-') + report_line(5)},
+        {"undecodable byte in a later piece", mixed_log(11, 200) + "\xFF\xFE\n" + mixed_log(12, 200)},
+        {"undecodable bytes in two pieces: the first counts",
+         mixed_log(13, 100) + "bad \xC3\n" + mixed_log(14, 100) + "\xFF\n"},
+        {"undecodable byte in the last line, no end", mixed_log(16, 100) + "\xFF"},
+    };
+    report::WorkerPool pool(3);
+    for (const Case& c : cases) {
+        const Outcome expected = one_scanner(c.log);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{4096}}) {
+            for (const std::size_t block : {std::size_t{97}, std::size_t{5000}, c.log.size() + 1}) {
+                EXPECT_EQ(shared_out(c.log, pool, piece, block), expected)
+                    << c.what << ", pieces of " << piece << ", blocks of " << block;
+            }
+        }
+    }
+}
+
+TEST(ParallelLogScanner, NumbersLinesOverTheWholeLog) {
+    // Report lines in pieces far from the first, on a pool and on the caller alone.
+    std::string log;
+    for (int i = 0; i < 1000; ++i) log += i % 100 == 99 ? report_line(i) : "filler line\r\n";
+    for (const unsigned helpers : {0u, 4u}) {
+        report::WorkerPool pool(helpers);
+        const Outcome got = shared_out(log, pool, 1000, log.size());
+        ASSERT_EQ(got.lines.size(), 10u) << helpers;
+        EXPECT_EQ(std::get<1>(got.lines.front()), 100u) << helpers;
+        EXPECT_EQ(std::get<1>(got.lines.back()), 1000u) << helpers;
+        EXPECT_EQ(std::get<0>(got.lines.back()), "999.25") << helpers;
+    }
+}
+
+TEST(ParallelLogScanner, PiecesCountTheirIndexesAndLinesBefore) {
+    std::string log;
+    for (int i = 0; i < 50; ++i) log += report_line(i) + "x\n";
+    report::WorkerPool pool(2);
+    report::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 100);
+    scanner.feed(log);
+    scanner.finish();
+    const auto pieces = scanner.pieces();
+    ASSERT_GT(pieces.size(), 10u);
+    std::size_t index = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_EQ(piece.first_index, index);
+        for (const auto& line : *piece.lines) {
+            // Report line i is line 2i + 1 of the log.
+            EXPECT_EQ(piece.lines_before + line.number, 2 * index + 1);
+            ++index;
+        }
+    }
+    EXPECT_EQ(index, 50u);
+}
+
+TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
+    for (const unsigned helpers : {0u, 1u, 5u}) {
+        report::WorkerPool pool(helpers);
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{300}}) {
+            std::vector<int> runs(count, 0);
+            pool.run(count, [&runs](std::size_t i) { ++runs[i]; });
+            EXPECT_EQ(runs, std::vector<int>(count, 1)) << helpers << " helpers, " << count << " tasks";
+        }
+        std::vector<int> runs(50, 0);
+        EXPECT_THROW(pool.run(50,
+                              [&runs](std::size_t i) {
+                                  ++runs[i];
+                                  if (i % 10 == 3) throw std::runtime_error("task failed");
+                              }),
+                     std::runtime_error)
+            << helpers;
+        // The other tasks still ran, and the pool still works.
+        EXPECT_EQ(runs, std::vector<int>(50, 1)) << helpers;
+        int after = 0;
+        pool.run(1, [&after](std::size_t) { ++after; });
+        EXPECT_EQ(after, 1) << helpers;
+    }
+}
+
+}  // namespace
