@@ -238,8 +238,10 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
 struct InputFile::Impl {
     os::File file = os::no_file;
     std::string path;
-    std::uint64_t mapped_size = 0;  // bytes to map, from the size at opening
-    std::uint64_t offset = 0;       // of the next window
+    std::uint64_t mapped_size = 0;   // bytes to map, from the size at opening
+    std::uint64_t offset = 0;        // of the next window
+    std::uint64_t opening_size = 0;  // a regular file's, else 0
+    std::uint64_t delivered = 0;     // bytes handed out so far
     const char* window = nullptr;
     std::size_t window_size = 0;
     std::string buffer;  // for reading what isn't mapped
@@ -286,6 +288,7 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
     }
     impl_->file = file;
     impl_->mapped_size = os::mappable_size(file);
+    impl_->opening_size = impl_->mapped_size;
 }
 
 InputFile::~InputFile() {
@@ -304,6 +307,7 @@ std::string_view InputFile::next_block() {
             f.window = view;
             f.window_size = size;
             f.offset += size;
+            f.delivered += size;
             return {view, size};
         }
         f.stop_mapping();
@@ -314,6 +318,10 @@ std::string_view InputFile::next_block() {
     os::Error error;
     const std::size_t count = os::read_some(f.file, f.buffer.data(), f.buffer.size(), error);
     if (error) f.fail_reading(*error);
+    // Where a mapping past the end fails rather than faults (Windows), a
+    // file cut short shows here: it ends before the size it was opened at.
+    if (count == 0 && f.delivered < f.opening_size) f.fail_reading("文件在读取时被截短或无法读出");
+    f.delivered += count;
     return {f.buffer.data(), count};
 }
 

@@ -75,7 +75,9 @@ constexpr double box_height = 24;
 
 class Page {
 public:
-    explicit Page(std::size_t nums) { out_.reserve(64'000 + nums * 2); }
+    // Room for the script and style, about 40 KB of markup, and the scores'
+    // text at under two bytes a score: the page is written without moving.
+    explicit Page(std::size_t nums) { out_.reserve(page_script().size() + page_style().size() + 40'000 + nums * 2); }
 
     Page& raw(std::string_view s) {
         out_.append(s);
