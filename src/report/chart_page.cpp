@@ -17,6 +17,7 @@
 #include "report/page_context.h"
 #include "report/score_text.h"
 #include "report/stability.h"
+#include "report/worker_pool.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -73,6 +74,40 @@ double text_width(std::string_view s, double font_size) {
 constexpr double label_size = 13;
 constexpr double box_height = 24;
 
+// What the page holds that takes time in step with the number of scores.
+struct Figures {
+    ChartLayout layout;
+    Stability stability;
+    std::vector<double> rolling;  // the rolling mean; empty where none is drawn
+    std::string score_text;
+    std::string marks;
+};
+
+// On the pool side by side for a long series; a short one isn't worth
+// waking threads for.
+Figures work_out(std::span<const double> data) {
+    constexpr std::size_t shared_from = 4096;
+    Figures f;
+    const auto part = [&](std::size_t i) {
+        if (i == 0) {
+            f.layout = lay_out(data);
+        } else if (i == 1) {
+            f.stability = assess(data);
+            const Stability& s = f.stability;
+            if (s.rolling > 0 && s.low && s.high) f.rolling = rolling_mean(data, s.rolling, *s.low, *s.high);
+        } else {
+            append_score_text(f.score_text, f.marks, data);
+        }
+    };
+    constexpr std::size_t parts = 3;
+    if (data.size() >= shared_from) {
+        WorkerPool::shared().run(parts, part);
+    } else {
+        for (std::size_t i = 0; i < parts; ++i) part(i);
+    }
+    return f;
+}
+
 class Page {
 public:
     // Room for the script and style, about 40 KB of markup, and the scores'
@@ -92,10 +127,10 @@ public:
     std::string& out() { return out_; }
 
     void head();
-    void svg(const ChartLayout& c, std::span<const double> data, const Stability& st);
+    void svg(const Figures& f);
     void fitted_view();
-    void trend(const ChartLayout& c, std::span<const double> data, const Stability& s);
-    void data(const ChartLayout& c, std::span<const double> scores);
+    void trend(const ChartLayout& c, const std::vector<double>& rolling, const Stability& s);
+    void data(const Figures& f);
     void script();
 
 private:
@@ -247,9 +282,8 @@ void Page::marks(const ChartLayout& c) {
 
 // The rolling mean as a thin line over the series, broken where it is not
 // defined, and a ring at each listed outlier.
-void Page::trend(const ChartLayout& c, std::span<const double> data, const Stability& s) {
-    if (s.rolling > 0 && s.low && s.high) {
-        const std::vector<double> mean = rolling_mean(data, s.rolling, *s.low, *s.high);
+void Page::trend(const ChartLayout& c, const std::vector<double>& mean, const Stability& s) {
+    if (!mean.empty()) {
         std::string d;
         bool open = false;
         for (const std::size_t i : c.runs) {
@@ -277,7 +311,8 @@ void Page::trend(const ChartLayout& c, std::span<const double> data, const Stabi
     raw("</g>\n");
 }
 
-void Page::svg(const ChartLayout& c, std::span<const double> data, const Stability& st) {
+void Page::svg(const Figures& f) {
+    const ChartLayout& c = f.layout;
     raw("<figure id=\"r15-figure\">\n<figcaption data-live hidden><b>得分曲线</b><span>纵轴上限 " + bound_text +
         "</span></figcaption>\n");
     raw("<div class=\"plot\">\n<svg id=\"r15-chart\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ");
@@ -287,7 +322,7 @@ void Page::svg(const ChartLayout& c, std::span<const double> data, const Stabili
     axes(c);
     legend(c);
     series(c);
-    trend(c, data, st);
+    trend(c, f.rolling, f.stability);
     marks(c);
     raw("</svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n");
 }
@@ -304,7 +339,8 @@ void Page::fitted_view() {
     raw("<div id=\"r15-fitted-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n</div>\n");
 }
 
-void Page::data(const ChartLayout& c, std::span<const double> scores) {
+void Page::data(const Figures& f) {
+    const ChartLayout& c = f.layout;
     raw(R"(<script type="application/json" id="r15-data">{"line":{"backgroundColor":)");
     append_json_string(out_, background);
     raw(R"(,"tooltip":{"show":true},"xAxis":{"type":"value","name":)");
@@ -327,10 +363,8 @@ void Page::data(const ChartLayout& c, std::span<const double> scores) {
     raw("}</script>\n");
     // The scores in their own compact text, which the script reads only
     // when it first needs them, and the marks it starts reading from.
-    raw(R"(<script type="text/plain" id="r15-scores">)");
-    std::string marks;
-    append_score_text(out_, marks, scores);
-    raw("</script>\n<script type=\"application/json\" id=\"r15-score-marks\">").raw(marks).raw("</script>\n");
+    raw(R"(<script type="text/plain" id="r15-scores">)").raw(f.score_text);
+    raw("</script>\n<script type=\"application/json\" id=\"r15-score-marks\">").raw(f.marks).raw("</script>\n");
 }
 
 void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }
@@ -414,17 +448,16 @@ std::string group_digits(std::string s) {
 std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
 
 std::string chart_page(std::span<const double> data, const PageContext& context) {
-    const ChartLayout layout = lay_out(data);
-    const Stability stability = assess(data);
+    const Figures figures = work_out(data);
     Page page(data.size());
     page.head();
     append_context(page.out(), context);
     page.raw("<main>\n<div class=\"views\">\n");
-    page.svg(layout, data, stability);
+    page.svg(figures);
     page.fitted_view();
-    append_summary(page.out(), layout.stats, stability, data, context.run_times);
+    append_summary(page.out(), figures.layout.stats, figures.stability, data, context.run_times);
     page.raw("</main>\n");
-    page.data(layout, data);
+    page.data(figures);
     page.script();
     return page.take();
 }

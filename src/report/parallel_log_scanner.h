@@ -20,8 +20,10 @@ namespace report {
 class ParallelLogScanner {
 public:
     // A block of at least two pieces of `piece_size` bytes is shared out;
-    // smaller ones are scanned on the caller. Tests pass tiny pieces.
-    static constexpr std::size_t default_piece_size = std::size_t{1} << 20;
+    // smaller ones are scanned on the caller. Tests pass tiny pieces. 2 MiB
+    // is what one page of page tables maps: threads that fault in pages of
+    // the log then never wait for each other's lock on it.
+    static constexpr std::size_t default_piece_size = std::size_t{2} << 20;
     ParallelLogScanner(LineDecoder decoder, WorkerPool& pool, std::size_t piece_size = default_piece_size,
                        scan::Kernel kernel = scan::fastest_kernel());
 

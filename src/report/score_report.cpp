@@ -60,13 +60,6 @@ text::ScoreReading reading_of(const ReportLine& line) {
     throw platform::Failure(where + "的文本“" + text::excerpt(line.score) + "”不是数字");
 }
 
-// Kept for the whole process, never torn down: a thread that ends makes
-// the system flush the address translations of every other thread.
-WorkerPool& scan_pool() {
-    static auto* const pool = new WorkerPool(WorkerPool::suitable_helpers());
-    return *pool;
-}
-
 // A piece's scores converted into their places in `scores`, and its part
 // of the listing: up to its first score that doesn't convert, if any.
 struct ListedPiece {
@@ -93,7 +86,7 @@ ListedPiece list_piece(const ParallelLogScanner::Piece& piece, std::vector<doubl
 }  // namespace
 
 ScoreList score_report() {
-    WorkerPool& pool = scan_pool();
+    WorkerPool& pool = WorkerPool::shared();
     ParallelLogScanner scanner(platform::decode_default_text, pool);
     read_log(scanner);
     const std::vector<ParallelLogScanner::Piece> pieces = scanner.pieces();

@@ -24,6 +24,11 @@ unsigned WorkerPool::suitable_helpers() {
     return threads <= 1 ? 0 : std::min(threads - 1, most);
 }
 
+WorkerPool& WorkerPool::shared() {
+    static auto* const pool = new WorkerPool(suitable_helpers());
+    return *pool;
+}
+
 void WorkerPool::start_helpers() {
     try {
         launcher_ = std::thread([this] { launch_and_help(); });

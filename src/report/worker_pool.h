@@ -23,6 +23,10 @@ public:
     // Helpers that suit this processor: one fewer than its threads, at most 7
     // (past that the page-table work of mapping the log no longer spreads).
     static unsigned suitable_helpers();
+    // The program's pool, with suitable_helpers(). Never torn down: a thread
+    // that ends makes the system flush the address translations of every
+    // other thread, and the process's end takes them all at once.
+    static WorkerPool& shared();
 
     // Calls task(i) once for every i < count, on the helpers and the caller,
     // and returns when all have returned. The first exception a task threw
