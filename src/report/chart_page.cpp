@@ -129,7 +129,7 @@ public:
     void head();
     void svg(const Figures& f);
     void fitted_view();
-    void trend(const ChartLayout& c, const std::vector<double>& rolling, const Stability& s);
+    void trend(const ChartLayout& c, const std::vector<double>& mean, const Stability& s);
     void data(const Figures& f);
     void script();
 
