@@ -33,19 +33,19 @@ ParallelLogScanner::ParallelLogScanner(LineDecoder decoder, WorkerPool& pool, st
     : decoder_(std::move(decoder)), pool_(pool), piece_size_(std::max<std::size_t>(piece_size, 1)), kernel_(kernel) {}
 
 LogScanner& ParallelLogScanner::last_part() {
-    if (parts_.empty()) parts_.push_back(std::make_unique<LogScanner>(decoder_, kernel_));
-    return *parts_.back();
+    if (parts_.empty()) parts_.push_back({std::make_unique<LogScanner>(decoder_, kernel_), 0});
+    return *parts_.back().scanner;
 }
 
 void ParallelLogScanner::feed(std::string_view block) {
     // Whatever follows a failed part can't change the outcome.
     if (!ok() || block.empty()) return;
-    const std::size_t first_new = parts_.size();
+    const std::size_t from = parts_.empty() ? 0 : parts_.size() - 1;
     if (block.size() < 2 * piece_size_)
         feed_in_steps(last_part(), block);
     else
         share_out(block);
-    note_failures(first_new == 0 ? 0 : first_new - 1);
+    settle(from);
 }
 
 // Piece j covers the block from just after the first LF in its own span
@@ -68,44 +68,43 @@ void ParallelLogScanner::share_out(std::string_view block) {
         feed_in_steps(*part, block.substr(begin, end - begin));
     });
     for (auto& part : fresh)
-        if (part) parts_.push_back(std::move(part));
+        if (part) parts_.push_back({std::move(part), 0});
 }
 
-void ParallelLogScanner::note_failures(std::size_t from) {
-    for (std::size_t i = from; i < parts_.size() && ok(); ++i) {
-        if (!parts_[i]->ok()) {
-            failed_ = parts_[i].get();
-            failed_index_ = i;
+// Counts the lines before each part from `from` on, notes the first that
+// failed, and lets go of ended parts without report lines: of those only
+// the line count matters, and it is in the next part's count now. So the
+// parts kept grow with the report lines, not with the log.
+void ParallelLogScanner::settle(std::size_t from) {
+    // The part at `from` was counted when it came.
+    for (std::size_t i = from + 1; i < parts_.size(); ++i)
+        parts_[i].lines_before = parts_[i - 1].lines_before + parts_[i - 1].scanner->line_count();
+    for (std::size_t i = from; i < parts_.size(); ++i) {
+        const LogScanner& part = *parts_[i].scanner;
+        if (!part.ok()) {
+            bad_line_ = parts_[i].lines_before + part.bad_line();
+            return;
         }
     }
+    const auto last = parts_.end() - 1;
+    const auto ended = parts_.begin() + static_cast<std::ptrdiff_t>(from);
+    parts_.erase(std::remove_if(ended, last, [](const Part& p) { return p.scanner->report_lines().empty(); }), last);
 }
 
 void ParallelLogScanner::finish() {
     if (!ok() || parts_.empty()) return;
-    parts_.back()->finish();
-    note_failures(parts_.size() - 1);
-}
-
-std::size_t ParallelLogScanner::lines_before(std::size_t part) const {
-    std::size_t lines = 0;
-    for (std::size_t i = 0; i < part; ++i) lines += parts_[i]->line_count();
-    return lines;
-}
-
-std::size_t ParallelLogScanner::bad_line() const {
-    return ok() ? 0 : lines_before(failed_index_) + failed_->bad_line();
+    parts_.back().scanner->finish();
+    settle(parts_.size() - 1);
 }
 
 std::vector<ParallelLogScanner::Piece> ParallelLogScanner::pieces() const {
     std::vector<Piece> out;
     if (!ok()) return out;
     out.reserve(parts_.size());
-    std::size_t lines = 0;
     std::size_t index = 0;
-    for (const auto& part : parts_) {
-        out.push_back({&part->report_lines(), lines, index});
-        lines += part->line_count();
-        index += part->report_lines().size();
+    for (const Part& part : parts_) {
+        out.push_back({&part.scanner->report_lines(), part.lines_before, index});
+        index += part.scanner->report_lines().size();
     }
     return out;
 }

@@ -30,8 +30,8 @@ public:
     void feed(std::string_view block);
     void finish();
 
-    bool ok() const { return failed_ == nullptr; }
-    std::size_t bad_line() const;
+    bool ok() const { return bad_line_ == 0; }
+    std::size_t bad_line() const { return bad_line_; }
 
     // The report lines as the pieces found them, in the log's order; none
     // once !ok(). A piece's line numbers count from its own start.
@@ -49,8 +49,7 @@ public:
 private:
     LogScanner& last_part();
     void share_out(std::string_view block);
-    void note_failures(std::size_t from);
-    std::size_t lines_before(std::size_t part) const;
+    void settle(std::size_t from);
 
     LineDecoder decoder_;
     WorkerPool& pool_;
@@ -58,9 +57,12 @@ private:
     scan::Kernel kernel_;
     // Each starts at a line start and ends after a line end; only the last
     // may still grow.
-    std::vector<std::unique_ptr<LogScanner>> parts_;
-    const LogScanner* failed_ = nullptr;  // the first part that failed
-    std::size_t failed_index_ = 0;
+    struct Part {
+        std::unique_ptr<LogScanner> scanner;
+        std::size_t lines_before;  // in the log, before the part's first line
+    };
+    std::vector<Part> parts_;
+    std::size_t bad_line_ = 0;  // of the first part that failed
 };
 
 }  // namespace report

@@ -152,6 +152,21 @@ TEST(ParallelLogScanner, PiecesCountTheirIndexesAndLinesBefore) {
     EXPECT_EQ(index, 50u);
 }
 
+TEST(ParallelLogScanner, KeepsOnlyPiecesThatHoldReportLines) {
+    // So that what it keeps grows with the report lines, not with the log.
+    std::string log;
+    for (int i = 0; i < 3000; ++i) log += i % 1000 == 500 ? report_line(i) : "filler line\r\n";
+    report::WorkerPool pool(2);
+    report::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 64);
+    for (std::size_t at = 0; at < log.size(); at += 4096) scanner.feed(std::string_view(log).substr(at, 4096));
+    scanner.finish();
+    const auto pieces = scanner.pieces();
+    EXPECT_LE(pieces.size(), 4u);  // three with a report line, and the last
+    std::vector<std::size_t> numbers;
+    scanner.for_each_report_line([&numbers](const report::ReportLine& line) { numbers.push_back(line.number); });
+    EXPECT_EQ(numbers, (std::vector<std::size_t>{501, 1501, 2501}));
+}
+
 TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
     for (const unsigned helpers : {0u, 1u, 5u}) {
         report::WorkerPool pool(helpers);
