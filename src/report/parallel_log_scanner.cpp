@@ -110,8 +110,10 @@ std::vector<ParallelLogScanner::Piece> ParallelLogScanner::pieces() const {
 }
 
 std::size_t ParallelLogScanner::report_count() const {
-    const std::vector<Piece> all = pieces();
-    return all.empty() ? 0 : all.back().first_index + all.back().lines->size();
+    if (!ok()) return 0;
+    std::size_t count = 0;
+    for (const Part& part : parts_) count += part.scanner->report_lines().size();
+    return count;
 }
 
 void ParallelLogScanner::for_each_report_line(const std::function<void(const ReportLine&)>& visit) const {
