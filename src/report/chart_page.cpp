@@ -280,21 +280,48 @@ void Page::marks(const ChartLayout& c) {
     mark_label(*c.min, min_name, boxes[1], "#1d4e89");
 }
 
-// The rolling mean as a thin line over the series, broken where it is not
-// defined, and a ring at each listed outlier.
+// The rolling mean's path through the line's runs, broken where it is not
+// defined. The mean is smooth, so at a long series most of its points fall
+// on the one before them or on a level stretch once rounded to the drawing's
+// grid; those are left out, which draws the same line in far fewer bytes.
+std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) {
+    struct Point {
+        std::string x, y;
+    };
+    std::string d;
+    std::vector<Point> piece;
+    const auto flush = [&] {
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            d += k == 0 ? 'M' : ' ';
+            d += piece[k].x;
+            d += ' ';
+            d += piece[k].y;
+        }
+        piece.clear();
+    };
+    for (const std::size_t i : c.runs) {
+        if (std::isnan(mean[i])) {
+            flush();
+            continue;
+        }
+        Point p{px(to_px(c.x, static_cast<double>(i))), px(to_py(c.y, mean[i]))};
+        const std::size_t n = piece.size();
+        if (n > 0 && piece[n - 1].x == p.x && piece[n - 1].y == p.y) continue;
+        if (n > 1 && piece[n - 1].y == p.y && piece[n - 2].y == p.y) {
+            piece[n - 1] = std::move(p);  // the middle of a level stretch
+        } else {
+            piece.push_back(std::move(p));
+        }
+    }
+    flush();
+    return d;
+}
+
+// The rolling mean as a thin line over the series and a ring at each listed
+// outlier.
 void Page::trend(const ChartLayout& c, const std::vector<double>& mean, const Stability& s) {
     if (!mean.empty()) {
-        std::string d;
-        bool open = false;
-        for (const std::size_t i : c.runs) {
-            if (std::isnan(mean[i])) {
-                open = false;
-                continue;
-            }
-            d += open ? " " : "M";
-            d += px(to_px(c.x, static_cast<double>(i))) + " " + px(to_py(c.y, mean[i]));
-            open = true;
-        }
+        const std::string d = rolling_path(c, mean);
         if (!d.empty()) {
             raw(R"(<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" )");
             raw(R"(stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
@@ -441,7 +468,7 @@ std::string group_digits(std::string s) {
     std::size_t end = from;
     while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
     if (end - from < 5) return s;
-    for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, ",");
+    for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, 1, ',');
     return s;
 }
 

@@ -681,16 +681,28 @@ test("at 100,000 noisy runs the rolling mean runs through the middle of the enve
   for (const view of [FIRST, FITTED]) {
     const series = points(await page.locator(`${view} path.series`).getAttribute("d"));
     const rolling = points(await page.locator(`${view} path.rolling`).last().getAttribute("d"));
-    assert.ok(rolling.length > 100, `${view}: ${rolling.length} points`);
+    // The path leaves out points on level stretches, so it is read where
+    // the line has its columns, between its own points.
+    const at = (x) => {
+      const k = rolling.findIndex(([rx]) => rx >= x);
+      if (k <= 0) return rolling[0][1];
+      const [[x0, y0], [x1, y1]] = [rolling[k - 1], rolling[k]];
+      return x1 === x0 ? y1 : y0 + ((y1 - y0) * (x - x0)) / (x1 - x0);
+    };
+    const columns = [...new Set(series.map(([x]) => Math.round(x)))].filter(
+      (x) => x >= rolling[0][0] && x <= rolling[rolling.length - 1][0],
+    );
+    assert.ok(columns.length > 100, `${view}: ${columns.length} columns`);
     // Column by column, the mean lies well inside the band the line fills.
     let inside = 0;
-    for (const [x, y] of rolling) {
+    for (const x of columns) {
+      const y = at(x);
       const column = series.filter(([sx]) => Math.abs(sx - x) <= 2).map(([, sy]) => sy);
       const top = Math.min(...column);
       const bottom = Math.max(...column);
       if (y > top + (bottom - top) * 0.2 && y < bottom - (bottom - top) * 0.2) ++inside;
     }
-    assert.ok(inside / rolling.length > 0.9, `${view}: ${inside} of ${rolling.length} inside`);
+    assert.ok(inside / columns.length > 0.9, `${view}: ${inside} of ${columns.length} inside`);
   }
   await closeClean(opened);
 });

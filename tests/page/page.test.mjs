@@ -118,6 +118,48 @@ test("zoomed layouts draw from the full data, down to single runs", () => {
   assert.equal(between.runs[between.runs.length - 1], 111);
 });
 
+test("the rolling mean leaves out only points that don't change the line it draws", () => {
+  const nums = 20000;
+  const level = () => 1500;
+  const shapes = [
+    { what: "level", mean: level },
+    { what: "steps", mean: (i) => 1500 + 40 * Math.floor(i / 3000) },
+    { what: "a slow slope", mean: (i) => 1400 + i / 100 },
+    { what: "a wave", mean: (i) => 1500 + 30 * Math.sin(i / 700) },
+    { what: "gaps", mean: (i) => (i % 5000 < 300 ? NaN : 1500 + (i % 2)) },
+  ];
+  const tenths = (p) => [Math.round(p.x * 10), Math.round(p.y * 10)];
+  for (const { what, mean } of shapes) {
+    const s = { ...series(around(nums, 1500, 10)), rolling: Array.from({ length: nums }, (_, i) => mean(i)) };
+    const v = layOut(s, { width: 960, height: 400, mode: "fitted", from: 0, to: nums - 1 });
+    const pieces = [];
+    let piece = null;
+    for (const i of v.runs) {
+      if (!Number.isFinite(s.rolling[i])) piece = null;
+      else {
+        if (!piece) pieces.push((piece = []));
+        piece.push(tenths({ x: v.px(i), y: v.py(s.rolling[i]) }));
+      }
+    }
+    assert.equal(v.rolling.length, pieces.length, what);
+    pieces.forEach((all, k) => {
+      const drawn = v.rolling[k].map(tenths);
+      assert.deepEqual(drawn[0], all[0], `${what}: first point`);
+      assert.deepEqual(drawn[drawn.length - 1], all[all.length - 1], `${what}: last point`);
+      for (let j = 1; j < drawn.length; j++) assert.notDeepEqual(drawn[j], drawn[j - 1], `${what}: repeated point`);
+      // Each point left out lies on a drawn point or on a level piece of
+      // the drawn line.
+      for (const [x, y] of all) {
+        const j = drawn.findIndex(([dx], n) => n > 0 && dx >= x);
+        const on = drawn.some(([dx, dy]) => dx === x && dy === y);
+        const level = j > 0 && drawn[j - 1][1] === y && drawn[j][1] === y && drawn[j - 1][0] <= x;
+        assert.ok(on || level, `${what}: (${x}, ${y}) is off the line`);
+      }
+    });
+    if (what === "level") assert.equal(v.rolling[0].length, 2, "a level mean is one stroke");
+  }
+});
+
 test("zoom ranges", () => {
   const cases = [
     { what: "a selection, to whole runs", got: selectRange(10.4, 19.6, 100), want: { from: 10, to: 20 } },

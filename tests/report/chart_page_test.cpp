@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "report/chart_layout.h"
 #include "report/score_text.h"
+#include "report/stability.h"
 #include "text/utf8.h"
 
 namespace {
@@ -109,6 +116,62 @@ TEST(ChartPage, SvgSizeStopsGrowingWhileTheTextKeepsEveryScore) {
     EXPECT_LT(svg_of(large).size(), std::size_t{100'000});
     EXPECT_EQ(scores_of(large), text_of(series(400'000)));
     EXPECT_LT(scores_of(large).size(), std::size_t{400'000} * 2);
+}
+
+// The rolling mean's path may leave out a point only where it falls on the
+// point before it or inside a level stretch, on the drawing's grid.
+TEST(ChartPage, RollingMeanLeavesOutOnlyPointsThatDoNotChangeItsLine) {
+    using Grid = std::pair<std::string, std::string>;
+    const auto tenth = [](double v) {
+        std::array<char, 32> buf{};
+        const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1).ptr;
+        std::string t(buf.data(), end);
+        return t.ends_with(".0") ? t.substr(0, t.size() - 2) : t;
+    };
+    const auto parse = [](const std::string& d) {
+        std::vector<Grid> points;
+        std::istringstream in(d.substr(d.find('M') + 1));
+        for (std::string x, y; in >> x >> y;) points.emplace_back(x, y);
+        return points;
+    };
+    const std::vector<std::pair<const char*, double (*)(std::size_t)>> shapes = {
+        {"level with noise", [](std::size_t i) { return 1500.0 + static_cast<double>((i * 7919) % 21); }},
+        {"steps",
+         [](std::size_t i) {
+             return 1400.0 + 50.0 * std::floor(static_cast<double>(i) / 4000) + static_cast<double>(i % 9);
+         }},
+        {"a slow slope",
+         [](std::size_t i) { return 1400.0 + static_cast<double>(i) / 100 + static_cast<double>(i % 7); }},
+    };
+    for (const auto& [what, score] : shapes) {
+        Scores data(20'000);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = score(i);
+        const report::ChartLayout c = report::lay_out(data);
+        const report::Stability s = report::assess(data);
+        const std::vector<double> mean = report::rolling_mean(data, s.rolling, *s.low, *s.high);
+        std::vector<Grid> all;
+        for (const std::size_t i : c.runs)
+            if (!std::isnan(mean[i]))
+                all.emplace_back(tenth(report::to_px(c.x, static_cast<double>(i))), tenth(report::to_py(c.y, mean[i])));
+        const std::string svg = svg_of(report::chart_page(data));
+        const std::vector<Grid> drawn = parse(between(svg, R"(<path class="rolling")", "\"/>"));
+        ASSERT_GE(drawn.size(), 2U) << what;
+        EXPECT_EQ(drawn.front(), all.front()) << what;
+        EXPECT_EQ(drawn.back(), all.back()) << what;
+        for (std::size_t j = 1; j < drawn.size(); ++j) EXPECT_NE(drawn[j], drawn[j - 1]) << what << " at " << j;
+        std::size_t j = 0;  // the drawn point at or after this one
+        for (const Grid& p : all) {
+            if (j < drawn.size() && drawn[j] == p) {
+                ++j;
+                continue;
+            }
+            const bool repeated = j > 0 && drawn[j - 1] == p;
+            const bool level =
+                j > 0 && j < drawn.size() && drawn[j - 1].second == p.second && drawn[j].second == p.second;
+            EXPECT_TRUE(repeated || level) << what << ": (" << p.first << ", " << p.second << ") is off the line";
+        }
+        EXPECT_EQ(j, drawn.size()) << what << ": drawn points that are not the mean's";
+    }
 }
 
 TEST(ChartPage, SymbolsOnlyWhileTheyDoNotCrowd) {

@@ -106,7 +106,9 @@ export function layOut(series, view) {
 
 // The rolling mean at the runs the line is drawn through, in pieces broken
 // where it is not defined: where the line holds each column's extremes,
-// the mean at those runs follows the typical level through them.
+// the mean at those runs follows the typical level through them. Points
+// that fall, on the drawing's grid of tenths, on the one before or inside a
+// level stretch are left out: the line drawn is the same.
 function rollingLine(rolling, runs, px, py) {
   const pieces = [];
   if (!rolling) return pieces;
@@ -118,9 +120,19 @@ function rollingLine(rolling, runs, px, py) {
       continue;
     }
     if (!piece) pieces.push((piece = []));
-    piece.push({ x: px(i), y: py(m) });
+    addPoint(piece, { x: px(i), y: py(m) });
   }
   return pieces;
+}
+
+const tenths = (v) => Math.round(v * 10);
+
+function addPoint(piece, p) {
+  const k = piece.length;
+  const last = piece[k - 1];
+  if (k > 0 && tenths(last.x) === tenths(p.x) && tenths(last.y) === tenths(p.y)) return;
+  if (k > 1 && tenths(last.y) === tenths(p.y) && tenths(piece[k - 2].y) === tenths(p.y)) piece[k - 1] = p;
+  else piece.push(p);
 }
 
 function frameOf(width, height, left) {

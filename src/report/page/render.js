@@ -114,16 +114,23 @@ function marks(v) {
   return out.join("");
 }
 
-// band: the range of the other view, shaded on this one ([lower, upper]
-// runs), or null.
-export function render(v, { band }) {
+// The zoom band's rectangle for band, the range of the other view shaded
+// on this one ([lower, upper] runs), or null for none.
+export function bandBox(v, band) {
+  if (!band) return null;
   const f = v.frame;
+  const x0 = Math.max(f.left, v.px(band[0]));
+  const x1 = Math.min(f.right, v.px(band[1]));
+  return { x: n(x0), y: n(f.top), width: n(Math.max(2, x1 - x0)), height: n(f.bottom - f.top) };
+}
+
+// band: as for bandBox. The band's rectangle is always there, hidden
+// without a band, so that a zoom elsewhere only moves it.
+export function render(v, { band }) {
+  const box = bandBox(v, band) ?? { x: 0, y: 0, width: 0, height: 0 };
   const out = [`<rect class="background" width="100%" height="100%" fill="${background}"/>`];
-  if (band) {
-    const x0 = Math.max(f.left, v.px(band[0]));
-    const x1 = Math.min(f.right, v.px(band[1]));
-    out.push(`<rect class="zoom-band" x="${n(x0)}" y="${n(f.top)}" width="${n(Math.max(2, x1 - x0))}" height="${n(f.bottom - f.top)}" fill="#fff" fill-opacity=".35"/>`);
-  }
+  out.push(`<rect class="zoom-band" x="${box.x}" y="${box.y}" width="${box.width}" height="${box.height}" fill="#fff" fill-opacity=".35"${band ? "" : ' visibility="hidden"'}/>`);
+  const f = v.frame;
   out.push(axes(v), legend(v), series(v), marks(v));
   out.push(`<rect class="selection" pointer-events="none" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="#1c2b33" fill-opacity=".15" stroke="#1c2b33" stroke-dasharray="4 3" visibility="hidden"/>`);
   out.push(`<line class="guide" pointer-events="none" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="#263238" stroke-opacity=".5" visibility="hidden"/>`);

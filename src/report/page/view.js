@@ -2,7 +2,7 @@
 // CSS pixels, and answers the pointer, touch and keyboard.
 import { pick } from "./decimate.js";
 import { layOut } from "./layout.js";
-import { render } from "./render.js";
+import { bandBox, render } from "./render.js";
 import { placeTip, tipText } from "./tooltip.js";
 import { clampRange, follow, pinchRange, selectRange } from "./zoom.js";
 
@@ -36,7 +36,8 @@ export class View {
     const height = Math.max(200, Math.round(this.svg.clientHeight));
     // The first view's layout stays while only the shaded band moves.
     const drawn = `${width} ${height} ${this.range.from} ${this.range.to}`;
-    if (drawn !== this.drawn) this.layout = layOut(this.series, { width, height, mode: this.options.mode, ...this.range });
+    if (drawn === this.drawn) return this.shade();
+    this.layout = layOut(this.series, { width, height, mode: this.options.mode, ...this.range });
     this.drawn = drawn;
     this.svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     this.svg.setAttribute("width", width);
@@ -45,7 +46,15 @@ export class View {
     this.guide = this.svg.querySelector(".guide");
     this.dot = this.svg.querySelector(".dot");
     this.selection = this.svg.querySelector(".selection");
+    this.band = this.svg.querySelector(".zoom-band");
     if (this.pointed !== null && !this.tip.hidden) this.show(this.pointed);
+  }
+
+  // Only the band moved: the rest of the drawing stands.
+  shade() {
+    const box = bandBox(this.layout, this.options.band?.());
+    if (box) for (const [name, value] of Object.entries(box)) this.band.setAttribute(name, value);
+    this.band.setAttribute("visibility", box ? "visible" : "hidden");
   }
 
   setRange(range) {
