@@ -389,9 +389,16 @@ void Page::data(const Figures& f) {
     raw("\"nums\":").raw(std::to_string(c.stats.nums)).raw(",\"mean\":").raw(json_number(c.stats.mean));
     raw("}</script>\n");
     // The scores in their own compact text, which the script reads only
-    // when it first needs them, and the marks it starts reading from.
-    raw(R"(<script type="text/plain" id="r15-scores">)").raw(f.score_text);
-    raw("</script>\n<script type=\"application/json\" id=\"r15-score-marks\">").raw(f.marks).raw("</script>\n");
+    // when it first needs them (as the element's whole text), and the marks
+    // it starts reading from. The text comes in parts: a browser adds a long
+    // element text to its node a piece at a time, copying all it has so far
+    // at each piece, and that made a million scores' page load twice as slow.
+    constexpr std::size_t part = 65536;
+    const std::string_view text = f.score_text;
+    raw(R"(<div id="r15-scores" hidden>)");
+    for (std::size_t at = 0; at < text.size(); at += part)
+        raw(R"(<script type="text/plain">)").raw(text.substr(at, part)).raw("</script>");
+    raw("</div>\n<script type=\"application/json\" id=\"r15-score-marks\">").raw(f.marks).raw("</script>\n");
 }
 
 void Page::script() { raw("<script>\n").raw(page_script()).raw("</script>\n</body>\n</html>\n"); }

@@ -46,8 +46,9 @@ def page_data(page):
     with the scores read from their own text."""
     found = re.search(rb'<script type="application/json" id="r15-data">(.*?)</script>', page, re.S)
     data = json.loads(found.group(1).decode("utf-8"))
-    text = re.search(rb'<script type="text/plain" id="r15-scores">([^<]*)</script>', page)
-    data["data"] = read_scores(text.group(1).decode("ascii"))
+    parts = re.search(rb'<div id="r15-scores" hidden>((?:<script type="text/plain">[^<]*</script>)*)</div>', page)
+    text = b"".join(re.findall(rb'<script type="text/plain">([^<]*)</script>', parts.group(1)))
+    data["data"] = read_scores(text.decode("ascii"))
     return data
 
 

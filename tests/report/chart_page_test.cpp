@@ -33,10 +33,21 @@ std::string between(const std::string& page, const std::string& from, const std:
 
 std::string svg_of(const std::string& page) { return between(page, "<svg", "</svg>"); }
 std::string json_of(const std::string& page) { return between(page, "id=\"r15-data\">", "</script>"); }
+// The score text as the script reads it: the whole text of its parts.
 std::string scores_of(const std::string& page) {
-    const std::string from = R"(<script type="text/plain" id="r15-scores">)";
-    const std::string s = between(page, from, "</script>");
-    return s.empty() ? "?" : s.substr(from.size());
+    const std::string from = R"(<div id="r15-scores" hidden>)";
+    const std::string parts = between(page, from, "</div>");
+    if (parts.empty()) return "?";
+    std::string text;
+    const std::string open = R"(<script type="text/plain">)";
+    for (std::size_t at = from.size(); at < parts.size();) {
+        if (parts.compare(at, open.size(), open) != 0) return "?";
+        const std::size_t end = parts.find("</script>", at);
+        if (end == std::string::npos) return "?";
+        text += parts.substr(at + open.size(), end - at - open.size());
+        at = end + std::string_view("</script>").size();
+    }
+    return text;
 }
 std::string text_of(const Scores& data) {
     std::string out;
