@@ -74,9 +74,45 @@ double text_width(std::string_view s, double font_size) {
 constexpr double label_size = 13;
 constexpr double box_height = 24;
 
+std::string mean_text(const ChartLayout& c) { return std::string(mean_name) + " " + format_number(c.stats.mean, 2); }
+
+// What the labels must leave free above the plot: the legend and the
+// vertical axis's name.
+std::vector<Box> fixed_boxes(const ChartLayout& c) {
+    const double w = 36 + text_width(series_name, 14);
+    const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
+    const double name_w = text_width(y_name, 15);
+    return {{(Frame::width - total) / 2, 8, total, 24},
+            {Frame::left - name_w / 2 - 2, Frame::top - 38, name_w + 4, 22}};
+}
+
+// Where the labels of the highest and lowest score and of the average go:
+// clear of each other and of the line. None without scores.
+std::vector<Box> label_boxes(const ChartLayout& c) {
+    if (!c.max || !c.min || !c.mean_py) return {};
+    const auto width_of = [](std::string_view name, double v) {
+        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_number(v), label_size) +
+               16;
+    };
+    // Where the series crowds the line, its label goes to the right of the
+    // legend, with a piece of dashed line to say what it names.
+    const double mean_w = text_width(mean_text(c), label_size) + 12;
+    const std::array<LabelRequest, 3> requests = {
+        LabelRequest{false, c.max->at.px, c.max->at.py, width_of(max_name, c.max->value), box_height, true,
+                     std::nullopt},
+        LabelRequest{false, c.min->at.px, c.min->at.py, width_of(min_name, c.min->value), box_height, false,
+                     std::nullopt},
+        LabelRequest{true, Frame::right, *c.mean_py, mean_w, 22, true,
+                     Box{Frame::right - mean_w - 28, 8, mean_w + 28, 22}},
+    };
+    return place_labels(Frame::width, Frame::height, {Frame::left, Frame::top - 26, Frame::right, Frame::bottom},
+                        c.line, fixed_boxes(c), requests);
+}
+
 // What the page holds that takes time in step with the number of scores.
 struct Figures {
     ChartLayout layout;
+    std::vector<Box> labels;  // from label_boxes()
     Stability stability;
     std::vector<double> rolling;  // the rolling mean; empty where none is drawn
     std::string score_text;
@@ -91,6 +127,7 @@ Figures work_out(std::span<const double> data) {
     const auto part = [&](std::size_t i) {
         if (i == 0) {
             f.layout = lay_out(data);
+            f.labels = label_boxes(f.layout);
         } else if (i == 1) {
             f.stability = assess(data);
             const Stability& s = f.stability;
@@ -137,7 +174,7 @@ private:
     void axes(const ChartLayout& c);
     void legend(const ChartLayout& c);
     void series(const ChartLayout& c);
-    void marks(const ChartLayout& c);
+    void marks(const ChartLayout& c, const std::vector<Box>& boxes);
     void mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill);
     void label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls);
 
@@ -232,38 +269,9 @@ void Page::mark_label(const Mark& m, std::string_view name, const Box& b, std::s
     raw("</g>\n");
 }
 
-// What the labels must leave free above the plot: the legend and the
-// vertical axis's name.
-std::vector<Box> fixed_boxes(const ChartLayout& c) {
-    const double w = 36 + text_width(series_name, 14);
-    const double total = w + (c.clipped.empty() ? 0 : 30 + 16 + text_width(clip_note, 14));
-    const double name_w = text_width(y_name, 15);
-    return {{(Frame::width - total) / 2, 8, total, 24},
-            {Frame::left - name_w / 2 - 2, Frame::top - 38, name_w + 4, 22}};
-}
-
-void Page::marks(const ChartLayout& c) {
-    if (!c.max || !c.min || !c.mean_py) return;
+void Page::marks(const ChartLayout& c, const std::vector<Box>& boxes) {
+    if (boxes.empty()) return;
     const double mean_y = *c.mean_py;
-    const std::string mean_text = std::string(mean_name) + " " + format_number(c.stats.mean, 2);
-    const auto width_of = [](std::string_view name, double v) {
-        return text_width(name, label_size) + text_width(" ", label_size) + text_width(format_number(v), label_size) +
-               16;
-    };
-    // Where the series crowds the line, its label goes to the right of the
-    // legend, with a piece of dashed line to say what it names.
-    const double mean_w = text_width(mean_text, label_size) + 12;
-    const std::array<LabelRequest, 3> requests = {
-        LabelRequest{false, c.max->at.px, c.max->at.py, width_of(max_name, c.max->value), box_height, true,
-                     std::nullopt},
-        LabelRequest{false, c.min->at.px, c.min->at.py, width_of(min_name, c.min->value), box_height, false,
-                     std::nullopt},
-        LabelRequest{true, Frame::right, mean_y, mean_w, 22, true, Box{Frame::right - mean_w - 28, 8, mean_w + 28, 22}},
-    };
-    const std::vector<Box> taken = fixed_boxes(c);
-    const std::vector<Box> boxes =
-        place_labels(Frame::width, Frame::height, {Frame::left, Frame::top - 26, Frame::right, Frame::bottom}, c.line,
-                     taken, requests);
     const Box& m = boxes[2];
     raw("<g class=\"mark-line\" data-kind=\"average\">\n<line x1=\"").num(Frame::left).raw("\" x2=\"");
     num(Frame::right).raw("\" y1=\"").num(mean_y).raw("\" y2=\"").num(mean_y);
@@ -274,7 +282,7 @@ void Page::marks(const ChartLayout& c) {
         raw("<path d=\"M").num(m.x + 6).raw(" ").num(m.y + m.h / 2);
         raw("h20\" stroke=\"#263238\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n");
     }
-    label(m.x + m.w - 6, m.y + 15.5, "end", mean_text, "mark-value");
+    label(m.x + m.w - 6, m.y + 15.5, "end", mean_text(c), "mark-value");
     raw("</g>\n");
     mark_label(*c.max, max_name, boxes[0], series_colour);
     mark_label(*c.min, min_name, boxes[1], "#1d4e89");
@@ -350,7 +358,7 @@ void Page::svg(const Figures& f) {
     legend(c);
     series(c);
     trend(c, f.rolling, f.stability);
-    marks(c);
+    marks(c, f.labels);
     raw("</svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n");
 }
 

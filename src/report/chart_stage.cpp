@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "report/chart_page.h"
 #include "report/score_report.h"
+#include "report/worker_pool.h"
 
 namespace report {
 namespace {
@@ -41,6 +42,9 @@ PageContext page_context(const std::optional<RunTimes>& run_times) {
 void chart_stage(const ScoreList& list, const std::optional<RunTimes>& run_times) {
     const std::span<const double> y(list.data.data(), list.nums);
     const std::string line = chart_page(y, page_context(run_times));
+    // The pool's work is over: its threads end while the page is written
+    // and opened, not at the program's end, which would wait for them.
+    WorkerPool::shared().retire();
     platform::write_file_replacing(page_name, line);
     platform::open_document(page_name);
 }

@@ -10,12 +10,16 @@ namespace report {
 WorkerPool::WorkerPool(unsigned helpers) : wanted_(helpers) {}
 
 WorkerPool::~WorkerPool() {
+    retire();
+    if (launcher_.joinable()) launcher_.join();
+}
+
+void WorkerPool::retire() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     work_ready_.notify_all();
-    if (launcher_.joinable()) launcher_.join();
 }
 
 unsigned WorkerPool::suitable_helpers() {
@@ -50,9 +54,9 @@ void WorkerPool::launch_and_help() {
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0) return;
-    if (wanted_ > 0 && !launcher_.joinable() && count > 1) start_helpers();
     {
         const std::lock_guard lock(mutex_);
+        if (wanted_ > 0 && !launcher_.joinable() && !stopping_ && count > 1) start_helpers();
         task_ = &task;
         count_ = count;
         next_ = 0;

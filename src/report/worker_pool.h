@@ -33,6 +33,11 @@ public:
     // is thrown again here, once every task has ended.
     void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
+    // Lets the helpers end now, while the caller goes on with work of its
+    // own, rather than at the process's end, which waits for each of them
+    // to be woken and to end. Later runs do their tasks on the caller.
+    void retire();
+
 private:
     void start_helpers();
     void launch_and_help();

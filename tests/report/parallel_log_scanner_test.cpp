@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -188,6 +190,26 @@ TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
         int after = 0;
         pool.run(1, [&after](std::size_t) { ++after; });
         EXPECT_EQ(after, 1) << helpers;
+    }
+}
+
+// Retired before, between or after runs, the pool still runs every task,
+// then on the caller alone.
+TEST(WorkerPool, RunsOnTheCallerOnceRetired) {
+    const auto caller = std::this_thread::get_id();
+    for (const bool ran_before : {false, true}) {
+        report::WorkerPool pool(4);
+        if (ran_before) pool.run(100, [](std::size_t) {});
+        pool.retire();
+        std::vector<int> runs(200, 0);
+        std::vector<std::thread::id> where(200);
+        pool.run(200, [&](std::size_t i) {
+            ++runs[i];
+            where[i] = std::this_thread::get_id();
+        });
+        EXPECT_EQ(runs, std::vector<int>(200, 1)) << ran_before;
+        EXPECT_EQ(std::count(where.begin(), where.end(), caller), 200) << ran_before;
+        pool.retire();
     }
 }
 
