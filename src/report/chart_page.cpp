@@ -400,7 +400,7 @@ void Page::data(const Figures& f) {
     // when it first needs them (as the element's whole text), and the marks
     // it starts reading from. The text comes in parts: a browser adds a long
     // element text to its node a piece at a time, copying all it has so far
-    // at each piece, and that made a million scores' page load twice as slow.
+    // at each piece, which added some 30-50 ms to a million scores' load.
     constexpr std::size_t part = 65536;
     const std::string_view text = f.score_text;
     raw(R"(<div id="r15-scores" hidden>)");
