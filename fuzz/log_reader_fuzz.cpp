@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,10 +109,24 @@ Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
     // Pieces from a byte up, so that short inputs still split into many,
     // and long ones into no more than a few thousand.
     const std::size_t most = std::max<std::size_t>(256, bytes.size() / 16);
-    report::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most);
+    // Blocks handed over or ranges read by the pieces themselves, the usual
+    // step at a time or, for a short input, a few bytes (a scanner fed a
+    // long line byte by byte looks at it again at every byte).
+    const bool ranges = blocks.next() % 2 == 0;
+    const bool few = bytes.size() <= 4096 && blocks.next() % 2 == 0;
+    const std::size_t step = few ? 1 + blocks.next() % 64 : report::ParallelLogScanner::default_step;
+    report::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most,
+                                       report::scan::fastest_kernel(), step);
+    const report::ParallelLogScanner::ReadAt read_at = [bytes](std::uint64_t offset, std::span<char> into) {
+        FUZZ_CHECK(offset + into.size() <= bytes.size(), bytes);
+        std::copy_n(bytes.data() + offset, into.size(), into.data());
+    };
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t n = std::min(blocks.next(), bytes.size() - at);
-        scanner.feed(bytes.substr(at, n));
+        if (ranges)
+            scanner.feed_range(at, n, read_at);
+        else
+            scanner.feed(bytes.substr(at, n));
         at += n;
     }
     scanner.finish();

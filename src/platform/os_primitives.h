@@ -70,28 +70,16 @@ std::string directory_reason();
 File open_input(const std::string& path, Error& error);
 // Back to blocking reads, for a writer that is there.
 Error make_blocking(File file);
-// The bytes a mapping can show, from the size at opening; 0 where it
-// can't be mapped (a pipe, a device, an empty file).
-std::uint64_t mappable_size(File file);
-// A read-only view of `size` bytes at `offset`, a multiple of
-// `map_granularity`; nullptr where it can't be mapped. The views are this
-// big: enough for the scan's threads to share out, and what a view holds
-// of the file in memory at most.
-inline constexpr std::uint64_t map_granularity = std::uint64_t{16} << 20;
-const char* map_view(File file, std::uint64_t offset, std::size_t size);
-void unmap_view(const char* view, std::size_t size) noexcept;
+// A regular file's size at opening; 0 for a pipe or a device.
+std::uint64_t disk_size(File file);
+// Up to `size` bytes at `offset`, safe from several threads at once; 0 at
+// end of file. Where the file position is left is the system's: seek
+// before reading on with read_some.
+std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
 Error seek(File file, std::uint64_t offset);
 // Up to `size` bytes; 0 at end of file.
 std::size_t read_some(File file, char* buffer, std::size_t size, Error& error);
 Error close_file(File file);
-
-// A mapped page that can't be read in (a file cut short, a failing disk)
-// raises a fault, not a read error. While guarded, that fault writes
-// `report` to stderr and ends the process: nothing has been listed yet.
-void guard_views(const std::string& report);
-void unguard_views() noexcept;
-// How the fault is named in that report.
-extern const char* const view_fault_name;
 
 // The log for appending only, so that a process left behind by a run can
 // only add lines, never overwrite; for the first run it is emptied first.

@@ -238,39 +238,18 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
 struct InputFile::Impl {
     os::File file = os::no_file;
     std::string path;
-    std::uint64_t mapped_size = 0;   // bytes to map, from the size at opening
-    std::uint64_t offset = 0;        // of the next window
     std::uint64_t opening_size = 0;  // a regular file's, else 0
-    std::uint64_t delivered = 0;     // bytes handed out so far
-    const char* window = nullptr;
-    std::size_t window_size = 0;
-    std::string buffer;  // for reading what isn't mapped
-    bool guarded = false;
+    std::uint64_t offset = 0;        // of the next range, or where blocks go on
+    bool reading_on = false;         // blocks have begun
+    std::string buffer;              // for blocks
 
+    // Enough for the scan's threads to share out between checks for an
+    // interrupt.
+    static constexpr std::size_t range_size = std::size_t{64} << 20;
     static constexpr std::size_t read_block = std::size_t{64} << 10;
 
-    void unmap() {
-        if (window != nullptr) os::unmap_view(window, window_size);
-        window = nullptr;
-    }
-    void guard() {
-        if (!guarded)
-            os::guard_views("错误：读取文件“" + path + "”失败：文件在读取时被截短或无法读出（" + os::view_fault_name +
-                            "）\n");
-        guarded = true;
-    }
-    void unguard() {
-        unmap();
-        if (guarded) os::unguard_views();
-        guarded = false;
-    }
     [[noreturn]] void fail_reading(const std::string& why) const {
         throw Failure("读取文件“" + path + "”失败：" + why);
-    }
-    // Reads on from `offset` instead of mapping.
-    void stop_mapping() {
-        mapped_size = 0;
-        if (const auto error = os::seek(file, offset)) fail_reading(*error);
     }
 };
 
@@ -287,46 +266,54 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
         throw Failure("无法打开文件“" + path + "”：" + (refused ? *refused : *error));
     }
     impl_->file = file;
-    impl_->mapped_size = os::mappable_size(file);
-    impl_->opening_size = impl_->mapped_size;
+    impl_->opening_size = os::disk_size(file);
 }
 
 InputFile::~InputFile() {
-    impl_->unguard();
     if (impl_->file != os::no_file) (void)os::close_file(impl_->file);  // close() reports; here only cleanup
+}
+
+InputFile::Range InputFile::next_range() {
+    act_on_interrupt();
+    Impl& f = *impl_;
+    if (f.reading_on || f.offset >= f.opening_size) return {f.offset, 0};
+    const Range range{f.offset,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(Impl::range_size, f.opening_size - f.offset))};
+    f.offset += range.size;
+    return range;
+}
+
+void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
+    const Impl& f = *impl_;
+    for (std::size_t done = 0; done < into.size();) {
+        os::Error error;
+        const std::size_t count = os::read_at(f.file, offset + done, into.data() + done, into.size() - done, error);
+        if (error) f.fail_reading(*error);
+        // Within the size at opening: the file was cut short meanwhile.
+        if (count == 0) f.fail_reading("文件在读取时被截短或无法读出");
+        done += count;
+    }
 }
 
 std::string_view InputFile::next_block() {
     act_on_interrupt();
     Impl& f = *impl_;
-    f.unmap();
-    if (f.offset < f.mapped_size) {
-        const auto size = static_cast<std::size_t>(std::min(os::map_granularity, f.mapped_size - f.offset));
-        if (const char* view = os::map_view(f.file, f.offset, size)) {
-            f.guard();
-            f.window = view;
-            f.window_size = size;
-            f.offset += size;
-            f.delivered += size;
-            return {view, size};
-        }
-        f.stop_mapping();
-    } else if (f.offset > 0 && f.offset == f.mapped_size) {
-        f.stop_mapping();  // what was appended since the opening follows the mapped part
+    if (!f.reading_on && f.offset > 0) {
+        // On after the ranges given out: reading them may have moved the
+        // file's position.
+        if (const auto error = os::seek(f.file, f.offset)) f.fail_reading(*error);
     }
+    f.reading_on = true;
     f.buffer.resize(Impl::read_block);
     os::Error error;
     const std::size_t count = os::read_some(f.file, f.buffer.data(), f.buffer.size(), error);
     if (error) f.fail_reading(*error);
-    // Where a mapping past the end fails rather than faults (Windows), a
-    // file cut short shows here: it ends before the size it was opened at.
-    if (count == 0 && f.delivered < f.opening_size) f.fail_reading("文件在读取时被截短或无法读出");
-    f.delivered += count;
+    if (count == 0 && f.offset < f.opening_size) f.fail_reading("文件在读取时被截短或无法读出");
+    f.offset += count;
     return {f.buffer.data(), count};
 }
 
 void InputFile::close() {
-    impl_->unguard();
     if (impl_->file == os::no_file) return;
     const os::File file = impl_->file;
     impl_->file = os::no_file;

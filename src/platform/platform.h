@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,17 +71,32 @@ enum class OutputMode { truncate, append };
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode);
 
-// A file read front to back in blocks of raw bytes. A regular file is
-// mapped a window at a time (no copying, and only one window resident);
-// anything else, or what a mapping can't reach, is read into one buffer.
+// A file read as raw bytes: a regular file up to its size at opening in
+// ranges that several threads read at once, each at its own offsets into
+// buffers of its own (no mapping, whose page tables cost more to build and
+// tear down than the copy); anything else, or what was appended since the
+// opening, front to back in blocks.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);  // Failure if it can't be opened
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    // The next block, valid until the next call or close(); empty at end of
-    // file; Failure on a read error.
+    // A regular file's bytes up to its size at opening come in ranges, for
+    // read_at() to read side by side from several threads; a range of size
+    // 0 once all are given out. Checks for an interrupt first.
+    struct Range {
+        std::uint64_t offset = 0;
+        std::size_t size = 0;
+    };
+    Range next_range();
+    // Fills `into` with the bytes at `offset`, inside a range; from any
+    // thread. Failure on a read error or a file cut short meanwhile.
+    void read_at(std::uint64_t offset, std::span<char> into) const;
+    // The bytes after the ranges given out (all of a pipe's or a device's,
+    // or what was appended to a file since its opening) block by block:
+    // valid until the next call or close(); empty at end of file; Failure on
+    // a read error.
     std::string_view next_block();
     void close();  // Failure if closing reports an error
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/select.h>
 #include <sys/stat.h>
@@ -331,18 +330,6 @@ int wait_for(pid_t pid) {
 // The fd of the working directory, locked for as long as we run.
 int claimed_directory = -1;
 
-// A mapped file that shrinks under us, or a disk that fails while a page
-// comes in, raises SIGBUS instead of a read error. That fault can't be put
-// off like an interrupt, so this handler reports it itself, with text made
-// ready beforehand, and ends the process.
-std::array<char, 2048> bus_report{};
-volatile std::sig_atomic_t bus_report_size = 0;
-struct sigaction bus_previous {};
-
-void on_bus_error(int /*signal*/) {
-    (void)!::write(STDERR_FILENO, bus_report.data(), static_cast<std::size_t>(bus_report_size));
-    ::_exit(1);
-}
 
 }  // namespace
 
@@ -470,21 +457,21 @@ Error make_blocking(File file) {
     return std::nullopt;
 }
 
-std::uint64_t mappable_size(File file) {
+std::uint64_t disk_size(File file) {
     struct stat info {};
     if (::fstat(fd_of(file), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-const char* map_view(File file, std::uint64_t offset, std::size_t size) {
-    // Not populated here: the scan's threads fault the pages in side by side.
-    void* const p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_of(file), static_cast<off_t>(offset));
-    return p == MAP_FAILED ? nullptr : static_cast<const char*>(p);
-}
-
-void unmap_view(const char* view, std::size_t size) noexcept {
-    // Fails only for a range that was never mapped.
-    (void)::munmap(const_cast<char*>(view), size);
+std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
+    while (true) {
+        const ssize_t n = ::pread(fd_of(file), buffer, size, static_cast<off_t>(offset));
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            error = reason(errno);
+            return 0;
+        }
+    }
 }
 
 Error seek(File file, std::uint64_t offset) {
@@ -508,21 +495,6 @@ Error close_file(File file) {
     return std::nullopt;
 }
 
-void guard_views(const std::string& report) {
-    constexpr std::string_view fallback = "错误：读取结果日志失败：文件在读取时被截短或无法读出（SIGBUS）\n";
-    const std::string_view text = report.size() <= bus_report.size() ? std::string_view(report) : fallback;
-    std::copy(text.begin(), text.end(), bus_report.begin());
-    bus_report_size = static_cast<std::sig_atomic_t>(text.size());
-    struct sigaction action {};
-    action.sa_handler = on_bus_error;
-    sigemptyset(&action.sa_mask);
-    // SIGBUS is a valid signal: this can't fail.
-    (void)::sigaction(SIGBUS, &action, &bus_previous);
-}
-
-void unguard_views() noexcept { (void)::sigaction(SIGBUS, &bus_previous, nullptr); }
-
-const char* const view_fault_name = "SIGBUS";
 
 File open_log(const std::string& path, bool truncate, Error& error) {
     // Without blocking, so that a FIFO nobody reads can't hang us.

@@ -350,28 +350,6 @@ std::wstring directory_identity() {
     return path;
 }
 
-// A disk or share that fails while a mapped page comes in raises an
-// in-page error instead of a read error; a file cut short under the view
-// raises an access violation inside it (so Wine does it for any failure).
-// While a view is mapped either is reported like the read error it is.
-std::string in_page_report;
-const char* volatile view_begin = nullptr;
-const char* volatile view_end = nullptr;
-void* guard_handle = nullptr;
-
-LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
-    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    const auto* address =
-        record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
-    const bool in_view = address != nullptr && address >= view_begin && address < view_end;
-    if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
-        !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
-        return EXCEPTION_CONTINUE_SEARCH;
-    os::write_stderr(in_page_report);
-    ::TerminateProcess(::GetCurrentProcess(), 1);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 }  // namespace
 
 void init_process() {
@@ -481,31 +459,25 @@ File open_input(const std::string& path, Error& error) {
 
 Error make_blocking(File /*file*/) { return std::nullopt; }  // a pipe here blocks as it is
 
-std::uint64_t mappable_size(File file) {
+std::uint64_t disk_size(File file) {
     LARGE_INTEGER size{};
-    // An empty file can't be mapped; neither can a pipe or a device.
     if (::GetFileType(handle_of(file)) != FILE_TYPE_DISK || ::GetFileSizeEx(handle_of(file), &size) == 0 ||
         size.QuadPart <= 0)
         return 0;
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-const char* map_view(File file, std::uint64_t offset, std::size_t size) {
-    // The view keeps the mapping alive once its handle is closed.
-    const Handle mapping(::CreateFileMappingW(handle_of(file), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    if (!mapping) return nullptr;
-    const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
-                                       static_cast<DWORD>(offset & 0xFFFFFFFFU), size);
-    if (view == nullptr) return nullptr;
-    view_begin = static_cast<const char*>(view);
-    view_end = view_begin + size;
-    return view_begin;
-}
-
-void unmap_view(const char* view, std::size_t /*size*/) noexcept {
-    view_begin = nullptr;
-    view_end = nullptr;
-    (void)::UnmapViewOfFile(view);  // fails only for an address that is no view
+std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
+    // On a handle opened for synchronous reading the offset is honoured and
+    // the system takes the reads in turn.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    if (::ReadFile(handle_of(file), buffer, chunk, &count, &at) != 0) return count;
+    if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
+    return 0;
 }
 
 Error seek(File file, std::uint64_t offset) {
@@ -526,18 +498,6 @@ Error close_file(File file) {
     if (::CloseHandle(handle_of(file)) == 0) return last_reason();
     return std::nullopt;
 }
-
-void guard_views(const std::string& report) {
-    in_page_report = report;
-    if (guard_handle == nullptr) guard_handle = ::AddVectoredExceptionHandler(1, on_in_page_error);
-}
-
-void unguard_views() noexcept {
-    if (guard_handle != nullptr) (void)::RemoveVectoredExceptionHandler(guard_handle);
-    guard_handle = nullptr;
-}
-
-const char* const view_fault_name = "页面读取错误";
 
 // With FILE_APPEND_DATA alone every write lands at the end. The first
 // run's log is emptied through a handle that the benchmark never gets.

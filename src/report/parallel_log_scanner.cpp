@@ -3,69 +3,124 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace report {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+// A block in memory, handed out as it is.
+struct BlockSource {
+    std::string_view block;
+    std::size_t step;
+    std::size_t size() const { return block.size(); }
+    std::string_view bytes(std::size_t at) const { return block.substr(at, step); }
+};
 
-// The scanner copies what it can't yet decide of a line; feeding it pieces
-// no bigger than this keeps that copy small, however large the blocks.
-constexpr std::size_t feed_size = std::size_t{64} << 10;
+// Bytes of a file, read on the thread that asks into a buffer of its own.
+struct FileSource {
+    std::uint64_t offset;
+    std::size_t length;
+    const ParallelLogScanner::ReadAt* read_at;
+    std::size_t step;
+    std::size_t size() const { return length; }
+    std::string_view bytes(std::size_t at) const {
+        thread_local std::vector<char> buffer;
+        const std::size_t count = std::min(step, length - at);
+        if (buffer.size() < count) buffer.resize(count);
+        (*read_at)(offset + at, std::span<char>(buffer.data(), count));
+        return {buffer.data(), count};
+    }
+};
 
-void feed_in_steps(LogScanner& scanner, std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size() && scanner.ok(); at += feed_size)
-        scanner.feed(bytes.substr(at, feed_size));
+std::size_t offset_of(const void* lf, std::string_view bytes) {
+    return static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
 }
 
-// Just past the first LF in [from, to), or npos. Pieces start after an LF
-// only: after a CR the next byte would have to be looked at too.
-std::size_t after_first_lf(std::string_view block, std::size_t from, std::size_t to) {
-    if (from >= to) return npos;
-    const void* const lf = std::memchr(block.data() + from, '\n', to - from);
-    return lf == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(lf) - block.data()) + 1;
+// Scans the piece of `source` that belongs to span [span_begin, span_end):
+// from just after the first LF in the span (with `started`, from its
+// beginning) to just after the first LF past it, or the source's end.
+// Pieces start after an LF only: after a CR the next byte would have to be
+// looked at too. A span without an LF belongs to the piece before it: then
+// the scanner is never asked for.
+template <class Source, class Part>
+void scan_piece(const Source& source, std::size_t span_begin, std::size_t span_end, bool started, Part scanner) {
+    LogScanner* part = started ? &scanner() : nullptr;
+    for (std::size_t at = span_begin; at < source.size() && (part == nullptr || part->ok());) {
+        if (!started && at >= span_end) return;
+        const std::string_view bytes = source.bytes(at);
+        std::size_t from = 0;
+        if (!started) {
+            const std::size_t look = std::min(bytes.size(), span_end - at);
+            const void* const lf = std::memchr(bytes.data(), '\n', look);
+            if (lf == nullptr) {
+                at += look;
+                continue;
+            }
+            from = offset_of(lf, bytes) + 1;
+            started = true;
+            part = &scanner();
+        }
+        if (at + bytes.size() > span_end) {
+            const std::size_t past = std::max(from, span_end > at ? span_end - at : 0);
+            if (const void* const lf = std::memchr(bytes.data() + past, '\n', bytes.size() - past)) {
+                part->feed(bytes.substr(from, offset_of(lf, bytes) + 1 - from));
+                return;
+            }
+        }
+        part->feed(bytes.substr(from));
+        at += bytes.size();
+    }
 }
 
 }  // namespace
 
 ParallelLogScanner::ParallelLogScanner(LineDecoder decoder, WorkerPool& pool, std::size_t piece_size,
-                                       scan::Kernel kernel)
-    : decoder_(std::move(decoder)), pool_(pool), piece_size_(std::max<std::size_t>(piece_size, 1)), kernel_(kernel) {}
+                                       scan::Kernel kernel, std::size_t step)
+    : decoder_(std::move(decoder)),
+      pool_(pool),
+      piece_size_(std::max<std::size_t>(piece_size, 1)),
+      kernel_(kernel),
+      step_(std::max<std::size_t>(step, 1)) {}
 
 LogScanner& ParallelLogScanner::last_part() {
     if (parts_.empty()) parts_.push_back({std::make_unique<LogScanner>(decoder_, kernel_), 0});
     return *parts_.back().scanner;
 }
 
-void ParallelLogScanner::feed(std::string_view block) {
+void ParallelLogScanner::feed(std::string_view block) { feed_source(BlockSource{block, step_}); }
+
+void ParallelLogScanner::feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at) {
+    feed_source(FileSource{offset, size, &read_at, step_});
+}
+
+template <class Source>
+void ParallelLogScanner::feed_source(const Source& source) {
     // Whatever follows a failed part can't change the outcome.
-    if (!ok() || block.empty()) return;
+    if (!ok() || source.size() == 0) return;
     const std::size_t from = parts_.empty() ? 0 : parts_.size() - 1;
-    if (block.size() < 2 * piece_size_)
-        feed_in_steps(last_part(), block);
+    if (source.size() < 2 * piece_size_)
+        scan_piece(source, 0, source.size(), true, [this]() -> LogScanner& { return last_part(); });
     else
-        share_out(block);
+        share_out(source);
     settle(from);
 }
 
-// Piece j covers the block from just after the first LF in its own span
-// (j = 0: from the block's start, going on with the last part) to just
-// after the first LF past it; a span without an LF belongs to the piece
-// before it.
-void ParallelLogScanner::share_out(std::string_view block) {
-    const std::size_t count = (block.size() + piece_size_ - 1) / piece_size_;
+// Piece j covers the source from just after the first LF in its own span
+// (j = 0: from the source's start, going on with the last part) to just
+// after the first LF past it.
+template <class Source>
+void ParallelLogScanner::share_out(const Source& source) {
+    const std::size_t count = (source.size() + piece_size_ - 1) / piece_size_;
     LogScanner& carried = last_part();
     std::vector<std::unique_ptr<LogScanner>> fresh(count);
     pool_.run(count, [&](std::size_t j) {
         const std::size_t span_begin = j * piece_size_;
-        const std::size_t span_end = std::min(span_begin + piece_size_, block.size());
-        const std::size_t begin = j == 0 ? 0 : after_first_lf(block, span_begin, span_end);
-        if (begin == npos) return;
-        const std::size_t next = after_first_lf(block, span_end, block.size());
-        const std::size_t end = next == npos ? block.size() : next;
-        LogScanner* part = &carried;
-        if (j > 0) part = (fresh[j] = std::make_unique<LogScanner>(decoder_, kernel_)).get();
-        feed_in_steps(*part, block.substr(begin, end - begin));
+        const std::size_t span_end = std::min(span_begin + piece_size_, source.size());
+        scan_piece(source, span_begin, span_end, j == 0, [&]() -> LogScanner& {
+            if (j == 0) return carried;
+            fresh[j] = std::make_unique<LogScanner>(decoder_, kernel_);
+            return *fresh[j];
+        });
     });
     for (auto& part : fresh)
         if (part) parts_.push_back({std::move(part), 0});

@@ -1,13 +1,16 @@
-// The log scan spread over several threads: a big block is cut into pieces
-// at line ends, and each piece gets a LogScanner of its own. Line numbers
+// The log scan spread over several threads: a big block, or a big range of
+// the log file, is cut into pieces at line ends, and each piece gets a
+// LogScanner of its own. Line numbers
 // are counted over the whole log once the pieces are done, so the outcome
 // is what one LogScanner fed the same bytes would give.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,14 +23,25 @@ namespace report {
 class ParallelLogScanner {
 public:
     // A block of at least two pieces of `piece_size` bytes is shared out;
-    // smaller ones are scanned on the caller. Tests pass tiny pieces. 2 MiB
-    // is what one page of page tables maps: threads that fault in pages of
-    // the log then never wait for each other's lock on it.
-    static constexpr std::size_t default_piece_size = std::size_t{2} << 20;
+    // smaller ones are scanned on the caller. Tests pass tiny pieces. At
+    // 1 MiB the caller has scanned a few already by the time the other
+    // threads have started, and the last piece to end ends soon after.
+    static constexpr std::size_t default_piece_size = std::size_t{1} << 20;
+    // A piece is fed to its scanner, and a file's bytes read, this much at
+    // a time: the scanner copies what it can't yet decide of a line, and
+    // read bytes stay in the cache.
+    static constexpr std::size_t default_step = std::size_t{64} << 10;
     ParallelLogScanner(LineDecoder decoder, WorkerPool& pool, std::size_t piece_size = default_piece_size,
-                       scan::Kernel kernel = scan::fastest_kernel());
+                       scan::Kernel kernel = scan::fastest_kernel(), std::size_t step = default_step);
 
     void feed(std::string_view block);
+    // Fills `into` with the bytes at `offset`, from any thread; throws where
+    // it can't.
+    using ReadAt = std::function<void(std::uint64_t offset, std::span<char> into)>;
+    // As feed() for the `size` bytes at `offset` of a file, which each
+    // thread reads for itself: no thread waits on another's copy, and no
+    // mapping's page tables are built and torn down.
+    void feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at);
     void finish();
 
     bool ok() const { return bad_line_ == 0; }
@@ -48,13 +62,17 @@ public:
 
 private:
     LogScanner& last_part();
-    void share_out(std::string_view block);
+    template <class Source>
+    void feed_source(const Source& source);
+    template <class Source>
+    void share_out(const Source& source);
     void settle(std::size_t from);
 
     LineDecoder decoder_;
     WorkerPool& pool_;
     std::size_t piece_size_;
     scan::Kernel kernel_;
+    std::size_t step_;
     // Each starts at a line start and ends after a line end; only the last
     // may still grow.
     struct Part {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,12 @@ void read_log(ParallelLogScanner& scanner) {
     // What was said so far shows even if the file fails us beyond reporting.
     platform::flush_out();
     platform::InputFile file(log_name);
+    const ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
+        file.read_at(offset, into);
+    };
     try {
+        for (auto range = file.next_range(); range.size > 0; range = file.next_range())
+            scanner.feed_range(range.offset, range.size, read_at);
         for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
     } catch (...) {
         file.close();

@@ -291,9 +291,6 @@ class OddLogs(Case):
         self.assertSucceeded(r, READ_MODE + listing([1500]))
         self.assertEqual(os.path.getsize(f.file(LOG)), 1 << 30)
 
-
-    # The host cuts the file short under the Windows build's view too, which
-    # Wine reports as an access violation inside the view.
     def test_log_truncated_while_it_is_read(self):
         f = Folder()
         f.write(LOG, report_line(1500))

@@ -1,5 +1,5 @@
-"""Logs read in several mapped windows, or read from a pipe, list the same
-as logs read at once."""
+"""Logs read in several ranges, or read from a pipe, list the same as logs
+read at once."""
 import os
 import threading
 import unittest
@@ -7,7 +7,7 @@ import unittest
 from r15harness import LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, listing, report_line
 
 LISTED = START + MODE_PROMPT + PREPARED + REPORT
-WINDOW = 16 << 20  # how much of the log is mapped at a time
+WINDOW = 64 << 20  # how much of the log its threads read between checks for an interrupt
 FILLER = "." * 99 + "\n"
 
 
@@ -19,7 +19,7 @@ def lines_up_to(at):
     return text + "." * (at - len(text)), count + 2
 
 
-class MappedWindows(Case):
+class Ranges(Case):
     def test_line_ends_at_a_window_edge_count_once(self):
         # The line end starts on the last byte of the first window; CR LF is
         # then split between two windows.

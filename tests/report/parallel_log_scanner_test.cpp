@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -34,9 +35,24 @@ Outcome one_scanner(const std::string& log) {
     return out;
 }
 
-Outcome shared_out(const std::string& log, report::WorkerPool& pool, std::size_t piece, std::size_t block) {
-    report::ParallelLogScanner scanner(text::decode_strict_utf8, pool, piece);
-    for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
+// Blocks handed over, or ranges of a "file" that the pieces read for
+// themselves, `step` bytes at a time.
+enum class Fed { blocks, ranges };
+
+Outcome shared_out(const std::string& log, report::WorkerPool& pool, std::size_t piece, std::size_t block,
+                   Fed fed = Fed::blocks, std::size_t step = report::ParallelLogScanner::default_step) {
+    report::ParallelLogScanner scanner(text::decode_strict_utf8, pool, piece, report::scan::fastest_kernel(), step);
+    const report::ParallelLogScanner::ReadAt read_at = [&log](std::uint64_t offset, std::span<char> into) {
+        ASSERT_LE(offset + into.size(), log.size());
+        std::copy_n(log.data() + offset, into.size(), into.data());
+    };
+    for (std::size_t at = 0; at < log.size(); at += block) {
+        const std::size_t size = std::min(block, log.size() - at);
+        if (fed == Fed::ranges)
+            scanner.feed_range(at, size, read_at);
+        else
+            scanner.feed(std::string_view(log).substr(at, size));
+    }
     scanner.finish();
     Outcome out{scanner.ok(), scanner.bad_line(), {}};
     scanner.for_each_report_line(
@@ -112,8 +128,13 @@ TEST(ParallelLogScanner, GivesWhatOneScannerGives) {
         const Outcome expected = one_scanner(c.log);
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{4096}}) {
             for (const std::size_t block : {std::size_t{97}, std::size_t{5000}, c.log.size() + 1}) {
-                EXPECT_EQ(shared_out(c.log, pool, piece, block), expected)
-                    << c.what << ", pieces of " << piece << ", blocks of " << block;
+                for (const Fed fed : {Fed::blocks, Fed::ranges}) {
+                    for (const std::size_t step : {std::size_t{5}, report::ParallelLogScanner::default_step}) {
+                        EXPECT_EQ(shared_out(c.log, pool, piece, block, fed, step), expected)
+                            << c.what << ", pieces of " << piece << ", blocks of " << block
+                            << (fed == Fed::ranges ? ", read" : ", handed over") << " " << step << " bytes at a time";
+                    }
+                }
             }
         }
     }
