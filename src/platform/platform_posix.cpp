@@ -330,7 +330,6 @@ int wait_for(pid_t pid) {
 // The fd of the working directory, locked for as long as we run.
 int claimed_directory = -1;
 
-
 }  // namespace
 
 void init_process() {
@@ -494,7 +493,6 @@ Error close_file(File file) {
     if (::close(fd_of(file)) != 0 && errno != EINTR) return reason(errno);
     return std::nullopt;
 }
-
 
 File open_log(const std::string& path, bool truncate, Error& error) {
     // Without blocking, so that a FIFO nobody reads can't hang us.
