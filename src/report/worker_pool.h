@@ -21,11 +21,10 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Helpers that suit this processor: one fewer than its threads, at most 7
-    // (past that the page-table work of mapping the log no longer spreads).
+    // (more were no quicker at reading the log).
     static unsigned suitable_helpers();
-    // The program's pool, with suitable_helpers(). Never torn down: a thread
-    // that ends makes the system flush the address translations of every
-    // other thread, and the process's end takes them all at once.
+    // The program's pool, with suitable_helpers(). Never destroyed: the
+    // program retires it once its work is over, and its helpers end then.
     static WorkerPool& shared();
 
     // Calls task(i) once for every i < count, on the helpers and the caller,

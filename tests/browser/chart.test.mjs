@@ -369,14 +369,37 @@ test("a planted dip in 20,000 runs shows in the tooltip at its x, before and aft
   await closeClean(opened);
 });
 
+// The first view's shading of the fitted view's range: null when hidden,
+// else its left and right edges against where the first view puts the
+// range's ends.
+async function band(page) {
+  return page.evaluate(() => {
+    const rect = document.querySelector("#r15-chart .zoom-band");
+    if (!rect || rect.getAttribute("visibility") === "hidden") return null;
+    const [first, fitted] = window.r15.views;
+    const x = Number(rect.getAttribute("x"));
+    const { from, to } = fitted.range;
+    return { x0: x, x1: x + Number(rect.getAttribute("width")), want0: first.layout.px(from), want1: first.layout.px(to) };
+  });
+}
+
+function assertBandAt(b, what) {
+  assert.ok(b, `${what}: the band shows`);
+  assert.ok(Math.abs(b.x0 - b.want0) <= 0.1, `${what}: left edge ${JSON.stringify(b)}`);
+  assert.ok(b.x1 >= b.want1 - 0.1 && b.x1 <= Math.max(b.want1, b.x0 + 2) + 0.1, `${what}: right edge ${JSON.stringify(b)}`);
+}
+
 test("a zoom into 10 runs of 20,000 shows those runs' point symbols, and the keyboard walks them", async () => {
   const scores = warmingSeries(20000, 17);
   const opened = await openChart(scores);
   const { page } = opened;
   // Nine runs are less than a pixel wide at first: zoom in twice.
+  assert.equal(await band(page), null, "no band before a zoom");
   await dragAcross(page, FITTED, 7900, 8100);
+  assertBandAt(await band(page), "first zoom");
   await dragAcross(page, FITTED, 8000, 8009);
   assert.deepEqual(await range(page), { from: 8000, to: 8009 });
+  assertBandAt(await band(page), "second zoom");
   assert.equal(await page.locator(`${FITTED} g.symbols circle`).count(), 10);
   const box = await page.locator(`${FITTED} g.symbols circle`).nth(3).boundingBox();
   assert.equal(runOf(await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2, FITTED_TIP)).run, 8003);
@@ -398,9 +421,11 @@ test("a zoom into 10 runs of 20,000 shows those runs' point symbols, and the key
     assert.equal(runOf(await tip.textContent()).run, run, key);
     const r = await range(page);
     assert.ok(r.from <= run && run <= r.to && r.to - r.from === 9, `${key}: ${JSON.stringify(r)}`);
+    assertBandAt(await band(page), `the band follows ${key}`);
   }
   await page.locator("#r15-reset").click();
   assert.deepEqual(await range(page), { from: 0, to: 19999 });
+  assert.equal(await band(page), null, "no band once reset");
   await closeClean(opened);
 });
 
