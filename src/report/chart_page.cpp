@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "report/chart_layout.h"
 #include "report/page_assets.h"
 #include "report/page_context.h"
+#include "report/pixel_text.h"
 #include "report/score_text.h"
 #include "report/stability.h"
 #include "report/worker_pool.h"
@@ -40,16 +42,6 @@ std::string chars(double value, std::chars_format format, int precision) {
     std::array<char, 400> buffer{};
     const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
-}
-
-// A pixel coordinate, to a tenth. Layout keeps them finite; the guard
-// keeps a NaN from ever reaching the SVG.
-std::string px(double v) {
-    if (!std::isfinite(v)) v = 0;
-    std::string s = chars(v + 0.0, std::chars_format::fixed, 1);
-    if (s.ends_with(".0")) s.resize(s.size() - 2);
-    if (s == "-0") s = "0";
-    return s;
 }
 
 // Shortest text that reads back as the same double: JSON and JS agree.
@@ -159,7 +151,11 @@ public:
         append_html_escaped(out_, s);
         return *this;
     }
-    Page& num(double v) { return raw(px(v)); }
+    // A pixel coordinate. Layout keeps them finite; a NaN would come out as 0.
+    Page& num(double v) {
+        append_pixel(out_, v);
+        return *this;
+    }
     std::string take() { return std::move(out_); }
     std::string& out() { return out_; }
 
@@ -294,16 +290,18 @@ void Page::marks(const ChartLayout& c, const std::vector<Box>& boxes) {
 // grid; those are left out, which draws the same line in far fewer bytes.
 std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) {
     struct Point {
-        std::string x, y;
+        std::int64_t x, y;  // in tenths of a pixel, as written
+
+        bool operator==(const Point&) const = default;
     };
     std::string d;
     std::vector<Point> piece;
     const auto flush = [&] {
         for (std::size_t k = 0; k < piece.size(); ++k) {
             d += k == 0 ? 'M' : ' ';
-            d += piece[k].x;
+            append_tenths(d, piece[k].x);
             d += ' ';
-            d += piece[k].y;
+            append_tenths(d, piece[k].y);
         }
         piece.clear();
     };
@@ -312,13 +310,13 @@ std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) 
             flush();
             continue;
         }
-        Point p{px(to_px(c.x, static_cast<double>(i))), px(to_py(c.y, mean[i]))};
+        const Point p{pixel_tenths(to_px(c.x, static_cast<double>(i))), pixel_tenths(to_py(c.y, mean[i]))};
         const std::size_t n = piece.size();
-        if (n > 0 && piece[n - 1].x == p.x && piece[n - 1].y == p.y) continue;
+        if (n > 0 && piece[n - 1] == p) continue;
         if (n > 1 && piece[n - 1].y == p.y && piece[n - 2].y == p.y) {
-            piece[n - 1] = std::move(p);  // the middle of a level stretch
+            piece[n - 1] = p;  // the middle of a level stretch
         } else {
-            piece.push_back(std::move(p));
+            piece.push_back(p);
         }
     }
     flush();
