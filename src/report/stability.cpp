@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
+
+#include "report/halved_spread.h"
 
 namespace report {
 namespace {
@@ -15,16 +19,6 @@ constexpr double mad_to_sigma = 0.6745;
 constexpr double mean_ad_to_sigma = 1.253314;
 
 double clamp_finite(double v) { return std::clamp(v, -largest, largest); }
-
-// The median of `v` (reordered); the middle two are averaged in halves.
-double median_of(std::vector<double>& v) {
-    const std::size_t mid = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
-    const double upper = v[mid];
-    if (v.size() % 2 != 0) return upper;
-    const double lower = *std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid));
-    return lower / 2 + upper / 2;
-}
 
 std::optional<double> percent(double part, double whole) {
     if (whole == 0) return std::nullopt;
@@ -43,11 +37,11 @@ int scale_shift(std::span<const double> data) {
 // the scores, so that no difference of two doubles overflows.
 void robust(std::span<const double> data, Stability& s) {
     const auto n = static_cast<double>(data.size());
-    std::vector<double> work(data.size());
-    std::transform(data.begin(), data.end(), work.begin(), [](double v) { return v / 2; });
-    const double m = median_of(work);
-    std::transform(data.begin(), data.end(), work.begin(), [m](double v) { return std::fabs(v / 2 - m); });
-    const double mad = median_of(work);
+    // Counting is quicker, but a MAD of 0 wants the deviations themselves,
+    // summed in the order the selection leaves them.
+    std::vector<double> work;
+    std::optional<HalvedSpread> counted = halved_spread_by_counting(data);
+    const auto [m, mad] = counted && counted->mad != 0 ? *counted : halved_spread_by_selection(data, work);
     s.median = clamp_finite(m * 2);
     s.mad = clamp_finite(mad * 2);
 
