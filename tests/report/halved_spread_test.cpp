@@ -35,7 +35,10 @@ TEST(HalvedSpread, CountingGivesWhatSelectionGives) {
         Scores data;
     };
     Scores steps;
-    for (int i = 0; i < 1001; ++i) steps.push_back(static_cast<double>(1400 + (i / 100) * 7));
+    for (int i = 0; i < 1001; ++i) {
+        const int step = i / 100;
+        steps.push_back(1400.0 + 7.0 * step);
+    }
     Scores negative = random_whole(999, -40, 30, 3);
     const std::vector<Case> cases = {
         {"one score", {1450}},
