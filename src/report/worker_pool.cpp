@@ -1,6 +1,7 @@
 #include "report/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -31,6 +32,17 @@ unsigned WorkerPool::suitable_helpers() {
 WorkerPool& WorkerPool::shared() {
     static auto* const pool = new WorkerPool(suitable_helpers());
     return *pool;
+}
+
+// Waking a sleeping thread can take a good part of a millisecond on a
+// virtual machine, and the report's rounds come close after one another
+// (the scan, the listing, the chart): so a thread that waits looks out for
+// a while before it sleeps. 2 ms spans the gap between two rounds.
+template <class Ready>
+void WorkerPool::look_out(Ready ready) {
+    constexpr auto awake = std::chrono::milliseconds(2);
+    const auto until = std::chrono::steady_clock::now() + awake;
+    while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
 void WorkerPool::start_helpers() {
@@ -65,6 +77,7 @@ void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& 
     }
     work_ready_.notify_all();
     take_tasks();
+    look_out([this] { return busy_ == 0; });
     std::unique_lock lock(mutex_);
     // The task must outlive every helper's use of it. A helper that wakes
     // only after all tasks are taken never touches it.
@@ -77,6 +90,9 @@ void WorkerPool::help() {
     unsigned long seen = 0;
     std::unique_lock lock(mutex_);
     while (true) {
+        lock.unlock();
+        look_out([&] { return stopping_ || round_ != seen; });
+        lock.lock();
         work_ready_.wait(lock, [&] { return stopping_ || round_ != seen; });
         if (stopping_) return;
         seen = round_;

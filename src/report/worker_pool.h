@@ -2,6 +2,7 @@
 // work on a big block of the log that splits into independent pieces.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -42,6 +43,9 @@ private:
     void launch_and_help();
     void help();
     void take_tasks();
+    // Returns once ready() holds, or after a while in which it didn't.
+    template <class Ready>
+    static void look_out(Ready ready);
 
     unsigned wanted_;
     // Starting a thread takes a while, so the caller starts just this one,
@@ -54,9 +58,11 @@ private:
     const std::function<void(std::size_t)>* task_ = nullptr;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
-    std::size_t busy_ = 0;     // helpers at work on this round's tasks
-    unsigned long round_ = 0;  // counts the calls of run()
-    bool stopping_ = false;
+    // These three are written under mutex_, and read without it too by a
+    // thread that looks out for a change before it sleeps.
+    std::atomic<std::size_t> busy_ = 0;     // helpers at work on this round's tasks
+    std::atomic<unsigned long> round_ = 0;  // counts the calls of run()
+    std::atomic<bool> stopping_ = false;
     std::exception_ptr failure_;
 };
 
