@@ -18,6 +18,10 @@ constexpr std::size_t long_line = std::size_t{64} << 10;
 // Of a long line's text this much is kept: far more than the code points
 // 27 to 27 + 40 that the report of a bad score shows.
 constexpr std::size_t head_size = 512;
+// Score texts are kept in chunks that start small and double up to this:
+// a scanner per megabyte of log keeps a few kilobytes, and the memory a
+// thread takes anew costs it a system call per page on some systems.
+constexpr std::size_t first_store_chunk = std::size_t{2} << 10;
 constexpr std::size_t store_chunk = std::size_t{64} << 10;
 
 constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
@@ -164,7 +168,8 @@ std::string_view LogScanner::keep(std::string_view score) {
     // A big text gets a chunk of its own, so chunks stay mostly full.
     if (score.size() > store_chunk / 8) return store_.emplace_back(score);
     if (store_.empty() || store_.back().capacity() - store_.back().size() < score.size()) {
-        store_.emplace_back().reserve(store_chunk);
+        const std::size_t last = store_.empty() ? first_store_chunk / 2 : store_.back().capacity();
+        store_.emplace_back().reserve(std::max(score.size(), std::min(store_chunk, 2 * last)));
     }
     std::string& chunk = store_.back();
     const std::size_t at = chunk.size();

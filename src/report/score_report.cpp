@@ -76,6 +76,9 @@ struct ListedPiece {
 
 ListedPiece list_piece(const ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
     ListedPiece out;
+    // Room for lines of up to 32 bytes: "第 12345 次得分：1450" and its line end
+    // take 28. It saves growing the text a dozen times over.
+    out.listing.reserve(piece.lines->size() * 32);
     for (const ReportLine& line : *piece.lines) {
         const text::ScoreReading reading = reading_of(line);
         if (reading.status != text::ScoreStatus::ok) break;
