@@ -202,9 +202,12 @@ public:
           rows_(static_cast<std::ptrdiff_t>(std::ceil(height / cell)) + 1),
           sums_(static_cast<std::size_t>((cols_ + 1) * (rows_ + 1))) {
         std::vector<unsigned char> grid(static_cast<std::size_t>(cols_ * rows_));
+        // The cell of (x, y), where it lies on the grid: truncation is the
+        // floor there, and costs no call where the processor lacks a
+        // rounding instruction. (A NaN fails the comparisons.)
         const auto mark = [&](double x, double y) {
-            const double c = std::floor(x / cell);
-            const double r = std::floor(y / cell);
+            const double c = x / cell;
+            const double r = y / cell;
             if (c >= 0 && c < static_cast<double>(cols_) && r >= 0 && r < static_cast<double>(rows_))
                 grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)] = 1;
         };
