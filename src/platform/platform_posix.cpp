@@ -15,6 +15,9 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -343,6 +346,15 @@ void init_process() {
     // What a benchmark leaves running becomes ours, not init's, so that we
     // can end it; without it (an old kernel) it is ended as far as we see it.
     (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+#ifdef __GLIBC__
+    // Memory handed back to the system while the scan's threads run costs
+    // each processor that runs one of them a flush of its address cache,
+    // an interrupt apiece on a virtual machine: freeing the log's report
+    // lines took 0.15-0.4 ms that way. This program lives for seconds, so
+    // it keeps what it frees for reuse and maps nothing on its own.
+    (void)::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    (void)::mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
     struct sigaction action {};
     action.sa_handler = on_interrupt;
