@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "text/number_reading.h"
 #include "text/utf8.h"
 
 namespace report {
@@ -157,7 +158,11 @@ void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
 
 void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at) {
     if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
-    report_lines_.push_back({keep(score_of(utf8, has_line_end)), line_count_});
+    const std::string_view score = keep(score_of(utf8, has_line_end));
+    report_lines_.push_back({score, line_count_});
+    if (scores_.size() + 1 < report_lines_.size()) return;  // one before didn't read
+    const text::ScoreReading reading = text::read_score(score);
+    if (reading.status == text::ScoreStatus::ok) scores_.push_back(reading.value);
 }
 
 void LogScanner::add_cut_report_line(std::string_view head) {

@@ -1,6 +1,7 @@
 // Picks the report lines out of the result log as its bytes arrive, block
 // by block, and keeps only their score texts, so memory grows with the
-// report lines and not with the log.
+// report lines and not with the log. It reads the scores as numbers there
+// and then, on the thread that scans, while their text is in the cache.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/scan_kernel.h"
 
@@ -43,7 +45,10 @@ public:
     // The lines ended so far; after finish(), with an unended last line.
     std::size_t line_count() const { return line_count_; }
 
-    const std::deque<ReportLine>& report_lines() const { return report_lines_; }
+    const std::vector<ReportLine>& report_lines() const { return report_lines_; }
+    // The report lines' scores, read as numbers (text::read_score), up to
+    // the first line whose score isn't one; the next report line is that.
+    const std::vector<double>& scores() const { return scores_; }
 
 private:
     void scan_lines(std::string_view lines);
@@ -81,7 +86,8 @@ private:
     // its elements in place as it grows, and a chunk never outgrows the
     // capacity it was made with.
     std::deque<std::string> store_;
-    std::deque<ReportLine> report_lines_;
+    std::vector<ReportLine> report_lines_;
+    std::vector<double> scores_;
 };
 
 }  // namespace report

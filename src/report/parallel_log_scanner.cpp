@@ -158,7 +158,7 @@ std::vector<ParallelLogScanner::Piece> ParallelLogScanner::pieces() const {
     out.reserve(parts_.size());
     std::size_t index = 0;
     for (const Part& part : parts_) {
-        out.push_back({&part.scanner->report_lines(), part.lines_before, index});
+        out.push_back({&part.scanner->report_lines(), &part.scanner->scores(), part.lines_before, index});
         index += part.scanner->report_lines().size();
     }
     return out;

@@ -50,9 +50,10 @@ public:
     // The report lines as the pieces found them, in the log's order; none
     // once !ok(). A piece's line numbers count from its own start.
     struct Piece {
-        const std::deque<ReportLine>* lines;
-        std::size_t lines_before;  // add to a line's number for the log's
-        std::size_t first_index;   // of its first report line, over the log
+        const std::vector<ReportLine>* lines;
+        const std::vector<double>* scores;  // as LogScanner::scores()
+        std::size_t lines_before;           // add to a line's number for the log's
+        std::size_t first_index;            // of its first report line, over the log
     };
     std::vector<Piece> pieces() const;
 

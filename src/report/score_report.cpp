@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,50 +45,41 @@ void read_log(ParallelLogScanner& scanner) {
                                 " 行含有无法按系统默认编码解码的字节，未列出任何得分");
 }
 
-void append_number(std::string& out, std::size_t n) {
-    std::array<char, 24> digits{};
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
-}
-
-text::ScoreReading reading_of(const ReportLine& line) {
-    return line.cut ? text::ScoreReading{text::ScoreStatus::not_a_number, 0} : text::read_score(line.score);
-}
-
 // `line` numbered over the whole log, `i` counted from 0.
-[[noreturn]] void fail_score(const ReportLine& line, std::size_t i, const text::ScoreReading& reading) {
+[[noreturn]] void fail_score(const ReportLine& line, std::size_t i) {
     const std::string where =
         "第 " + std::to_string(i + 1) + " 次得分（" + quoted_log + "第 " + std::to_string(line.number) + " 行）";
-    if (reading.status == text::ScoreStatus::not_finite)
+    if (!line.cut && text::read_score(line.score).status == text::ScoreStatus::not_finite)
         throw platform::Failure(where + "“" + text::excerpt(line.score) + "”不是有限的数，无法取整");
     if (line.score.empty()) throw platform::Failure(where + "的得分文本为空：该行太短");
     throw platform::Failure(where + "的文本“" + text::excerpt(line.score) + "”不是数字");
 }
 
-// A piece's scores converted into their places in `scores`, and its part
-// of the listing: up to its first score that doesn't convert, if any.
-struct ListedPiece {
-    std::string listing;
-    std::size_t converted = 0;
-};
+// "第 12 次得分：1450" and its line end, for the `i`th score counted from 0.
+using LineBuffer = std::array<char, 64 + text::whole_digits_max>;
+std::string_view listing_line(LineBuffer& buffer, std::size_t i, double value) {
+    constexpr std::string_view before = "第 ";
+    constexpr std::string_view between = " 次得分：";
+    char* p = std::copy(before.begin(), before.end(), buffer.data());
+    p = std::to_chars(p, buffer.data() + buffer.size(), i + 1).ptr;
+    p = std::copy(between.begin(), between.end(), p);
+    p = text::write_whole(p, buffer.data() + buffer.size() - 1, value);  // room left for the line end
+    *p++ = '\n';
+    return {buffer.data(), static_cast<std::size_t>(p - buffer.data())};
+}
 
-ListedPiece list_piece(const ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
-    ListedPiece out;
+// Puts a piece's scores in their places in `scores` and returns its part of
+// the listing: up to its first score that isn't a number, if any.
+std::string list_piece(const ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
+    const std::vector<double>& read = *piece.scores;
+    std::copy(read.begin(), read.end(), scores.begin() + static_cast<std::ptrdiff_t>(piece.first_index));
+    std::string listing;
     // Room for lines of up to 32 bytes: "第 12345 次得分：1450" and its line end
     // take 28. It saves growing the text a dozen times over.
-    out.listing.reserve(piece.lines->size() * 32);
-    for (const ReportLine& line : *piece.lines) {
-        const text::ScoreReading reading = reading_of(line);
-        if (reading.status != text::ScoreStatus::ok) break;
-        const std::size_t i = piece.first_index + out.converted++;
-        scores[i] = reading.value;
-        out.listing.append("第 ");
-        append_number(out.listing, i + 1);
-        out.listing.append(" 次得分：");
-        out.listing.append(text::format_whole(reading.value));
-        out.listing.push_back('\n');
-    }
-    return out;
+    listing.reserve(read.size() * 32);
+    LineBuffer buffer{};
+    for (std::size_t k = 0; k < read.size(); ++k) listing.append(listing_line(buffer, piece.first_index + k, read[k]));
+    return listing;
 }
 
 }  // namespace
@@ -103,22 +92,24 @@ ScoreList score_report() {
     ScoreList list;
     list.nums = scanner.report_count();
     list.data.resize(list.nums);
-    // Pieces are converted on the pool a batch at a time, so that the
-    // listing waiting to be written stays small, and listed in order up to
-    // the first score that fails.
+    // The scores were read as the log was scanned. Here the pieces are
+    // listed on the pool a batch at a time, so that the listing waiting to
+    // be written stays small, and written in order up to the first score
+    // that isn't a number.
     const std::size_t batch = 4 * (std::size_t{WorkerPool::suitable_helpers()} + 1);
-    std::vector<ListedPiece> listed;
+    std::vector<std::string> listed;
     for (std::size_t first = 0; first < pieces.size(); first += batch) {
         const std::size_t count = std::min(batch, pieces.size() - first);
         listed.assign(count, {});
         pool.run(count, [&](std::size_t k) { listed[k] = list_piece(pieces[first + k], list.data); });
         for (std::size_t k = 0; k < count; ++k) {
-            platform::write_out(listed[k].listing);
+            platform::write_out(listed[k]);
             const ParallelLogScanner::Piece& piece = pieces[first + k];
-            if (listed[k].converted == piece.lines->size()) continue;
-            ReportLine bad = (*piece.lines)[listed[k].converted];
+            const std::size_t good = piece.scores->size();
+            if (good == piece.lines->size()) continue;
+            ReportLine bad = (*piece.lines)[good];
             bad.number += piece.lines_before;
-            fail_score(bad, piece.first_index + listed[k].converted, reading_of(bad));
+            fail_score(bad, piece.first_index + good);
         }
     }
     platform::flush_out();

@@ -251,18 +251,20 @@ ScoreReading read_score(std::string_view text) {
     return cut_to_whole(value);
 }
 
-std::string format_whole(double value) {
+char* write_whole(char* first, char* last, double value) {
     // Whole doubles below 2^63 are exact as 64-bit integers, which print fast.
-    if (std::fabs(value) < 0x1p63) {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), static_cast<std::int64_t>(value));
-        return {digits.data(), end.ptr};
+    if (std::fabs(value) < 0x1p63) return std::to_chars(first, last, static_cast<std::int64_t>(value)).ptr;
+    const auto [ptr, ec] = std::to_chars(first, last, value + 0.0, std::chars_format::fixed, 0);
+    if (ec != std::errc()) {
+        *first = '?';
+        return first + 1;
     }
-    std::array<char, 400> buffer{};
-    const auto [ptr, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value + 0.0, std::chars_format::fixed, 0);
-    if (ec != std::errc()) return "?";
-    return {buffer.data(), ptr};
+    return ptr;
+}
+
+std::string format_whole(double value) {
+    std::array<char, whole_digits_max> buffer{};
+    return {buffer.data(), write_whole(buffer.data(), buffer.data() + buffer.size(), value)};
 }
 
 }  // namespace text

@@ -3,6 +3,7 @@
 // single underscores between digits. Independent of the C locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,5 +28,9 @@ ScoreReading read_score(std::string_view text);
 
 // A whole-valued double written out with all its digits, no exponent.
 std::string format_whole(double value);
+// The same into [first, last), which has room for whole_digits_max chars;
+// returns the end of what it wrote.
+inline constexpr std::size_t whole_digits_max = 400;
+char* write_whole(char* first, char* last, double value);
 
 }  // namespace text

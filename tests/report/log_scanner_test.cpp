@@ -64,6 +64,29 @@ TEST(LogScanner, PicksReportLinesAndCutsTheirScoreText) {
     for (const auto& c : cases) EXPECT_EQ(score_texts(c.log), c.expected) << c.what;
 }
 
+// The scores are read as the lines come, up to the first that isn't one,
+// whatever the blocks.
+TEST(LogScanner, ReadsScoresUpToTheFirstThatIsNoNumber) {
+    const std::string m = "Rendering (Multiple CPU):  ";
+    const std::string cut = "Rendering (Multiple CPU)" + std::string(70000, 'x') + "Rendering (Multiple CPU):  7 pts\n";
+    struct Case {
+        const char* what;
+        std::string log;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"all numbers, cut toward zero", m + "1450.99 pts\n" + m + "-3.5 pts\n" + m + "12 pts", {1450, -3, 1}},
+        {"stops at text", m + "1 pts\n" + m + "abc pts\n" + m + "3 pts\n", {1}},
+        {"stops at a number too big to be finite", m + "1 pts\n" + m + "1e999 pts\n" + m + "3 pts\n", {1}},
+        {"stops at a line too short for a score", m + "1 pts\n" + m + "\n" + m + "3 pts\n", {1}},
+        {"stops at a cut line", m + "1 pts\n" + cut + m + "3 pts\n", {1}},
+        {"none when the first is no number", m + "nan pts\n" + m + "3 pts\n", {}},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t block : {std::size_t{1}, std::size_t{7}, c.log.size() + 1})
+            EXPECT_EQ(scanned(c.log, block).scores(), c.expected) << c.what << ", blocks of " << block;
+}
+
 TEST(LogScanner, LineEndsOfEveryKindGiveTheSameScores) {
     const Texts expected = {"1234.56", "1300"};
     for (const std::string eol : {"\r\n", "\n", "\r"}) {

@@ -18,11 +18,12 @@
 namespace {
 
 // What a scan gives: the report lines with their numbers in the log, or
-// the first bad line.
+// the first bad line; and the scores read up to the first that isn't one.
 struct Outcome {
     bool ok = true;
     std::size_t bad_line = 0;
     std::vector<std::tuple<std::string, std::size_t, bool>> lines;
+    std::vector<double> scores;
     bool operator==(const Outcome&) const = default;
 };
 
@@ -30,7 +31,7 @@ Outcome one_scanner(const std::string& log) {
     report::LogScanner scanner(text::decode_strict_utf8);
     scanner.feed(log);
     scanner.finish();
-    Outcome out{scanner.ok(), scanner.bad_line(), {}};
+    Outcome out{scanner.ok(), scanner.bad_line(), {}, scanner.ok() ? scanner.scores() : std::vector<double>{}};
     for (const auto& line : scanner.report_lines()) out.lines.emplace_back(line.score, line.number, line.cut);
     return out;
 }
@@ -54,10 +55,14 @@ Outcome shared_out(const std::string& log, report::WorkerPool& pool, std::size_t
             scanner.feed(std::string_view(log).substr(at, size));
     }
     scanner.finish();
-    Outcome out{scanner.ok(), scanner.bad_line(), {}};
+    Outcome out{scanner.ok(), scanner.bad_line(), {}, {}};
     scanner.for_each_report_line(
         [&out](const report::ReportLine& line) { out.lines.emplace_back(line.score, line.number, line.cut); });
     EXPECT_EQ(scanner.report_count(), out.lines.size());
+    for (const report::ParallelLogScanner::Piece& part : scanner.pieces()) {
+        out.scores.insert(out.scores.end(), part.scores->begin(), part.scores->end());
+        if (part.scores->size() < part.lines->size()) break;
+    }
     return out;
 }
 
