@@ -21,8 +21,12 @@ double median_of(std::vector<double>& v) {
 // Scores this close to 0 are whole numbers whose halves and quarters, and
 // the differences of those, are exact in a double.
 constexpr double exact_limit = 0x1p40;
-// Wider ranges of scores are selected rather than counted.
+// Wider ranges of scores are selected rather than counted; so are ranges
+// much wider than the scores are many, where counting walks mostly empty
+// counts.
 constexpr std::int64_t widest_range = 1 << 16;
+constexpr std::size_t range_per_score = 4;
+constexpr std::size_t range_always_counted = 4096;
 
 // The values of rank n / 2 and, for an even n, n / 2 - 1 in a histogram
 // of n values (counts[k] of the value k).
@@ -70,7 +74,9 @@ std::optional<HalvedSpread> halved_spread_by_counting(std::span<const double> da
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    if (hi - lo >= widest_range) return std::nullopt;
+    const double width = hi - lo;
+    if (width >= widest_range || width > static_cast<double>(range_per_score * data.size() + range_always_counted))
+        return std::nullopt;
     const auto base = static_cast<std::int64_t>(lo);
     const auto range = static_cast<std::size_t>(hi - lo) + 1;
     std::vector<std::uint32_t> counts(range);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -24,6 +25,14 @@ Scores random_whole(std::size_t n, double centre, double spread, unsigned seed) 
 Scores joined_half() {
     Scores s = random_whole(600, 1450, 20, 4);
     s.insert(s.end(), 400, 1450);
+    return s;
+}
+
+// 16,384 scores over the widest range that is counted.
+Scores widest() {
+    Scores s = random_whole(16382, 30000, 9000, 5);
+    for (double& v : s) v = std::clamp(v, 0.0, 65535.0);
+    s.insert(s.end(), {0, 65535});
     return s;
 }
 
@@ -51,8 +60,8 @@ TEST(HalvedSpread, CountingGivesWhatSelectionGives) {
         {"below zero and across it", negative},
         {"steps with long ties", steps},
         {"mostly one score but not half", joined_half()},
-        {"the widest range counted", {0, 65535, 3, 9, 65535}},
-        {"large whole scores", {1099511627776.0, 1099511627000.0, 1099511620000.0}},
+        {"the widest range counted", widest()},
+        {"large whole scores", {1099511627776.0, 1099511627000.0, 1099511623776.0}},
     };
     for (const Case& c : cases) {
         const auto counted = report::halved_spread_by_counting(c.data);
@@ -66,7 +75,7 @@ TEST(HalvedSpread, CountingGivesWhatSelectionGives) {
 
 TEST(HalvedSpread, CountsOnlyWholeScoresInANarrowRange) {
     const std::vector<Scores> uncounted = {
-        {}, {1450.5, 1451}, {0, 65536}, {-1e300, 1}, {0x1p41, 0x1p41 + 2}, {std::nan(""), 1}, {1, HUGE_VAL},
+        {}, {1450.5, 1451}, {0, 65536}, {0, 5000}, {-1e300, 1}, {0x1p41, 0x1p41 + 2}, {std::nan(""), 1}, {1, HUGE_VAL},
     };
     for (const Scores& s : uncounted) EXPECT_FALSE(report::halved_spread_by_counting(s)) << s.size();
 }
