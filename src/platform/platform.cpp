@@ -134,6 +134,10 @@ std::string unpredictable_suffix() {
 // writes; flushed before every read, so a prompt always shows first.
 
 constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
+// A text this long goes out as it is, after what waits in the buffer: it
+// makes a big enough write of its own, and copying it costs more than the
+// system call saved (a listing of 16,700 scores comes in pieces of 15 KB).
+constexpr std::size_t direct_write_from = std::size_t{8} << 10;
 
 std::string& out_buffer() {
     static std::string buffer;
@@ -154,7 +158,21 @@ void os::report_interrupt(std::string_view interrupt, const std::string* stopped
     }
 }
 
+namespace {
+
+void after_writing_out(const os::Error& error) {
+    act_on_interrupt();  // before a failure that it may have caused
+    if (error) throw Failure("写入标准输出失败：" + *error);
+}
+
+}  // namespace
+
 void write_out(std::string_view utf8) {
+    if (utf8.size() >= direct_write_from) {
+        flush_out();  // which acts on an interrupt first
+        after_writing_out(os::write_stdout(utf8));
+        return;
+    }
     std::string& buffer = out_buffer();
     buffer.append(utf8);
     if (buffer.size() >= out_buffer_limit) flush_out();
@@ -166,8 +184,7 @@ void flush_out() {
     if (buffer.empty()) return;
     const auto error = os::write_stdout(buffer);
     buffer.clear();
-    act_on_interrupt();  // before a failure that it may have caused
-    if (error) throw Failure("写入标准输出失败：" + *error);
+    after_writing_out(error);
 }
 
 void write_err(std::string_view utf8) noexcept { os::write_stderr(utf8); }
