@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -101,12 +103,65 @@ std::vector<Box> label_boxes(const ChartLayout& c) {
                         c.line, fixed_boxes(c), requests);
 }
 
+// The rolling mean's path through the line's runs, broken where it is not
+// defined. The mean is smooth, so at a long series most of its points fall
+// on the one before them or on a level stretch once rounded to the drawing's
+// grid; those are left out, which draws the same line in far fewer bytes.
+std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) {
+    struct Point {
+        std::int64_t x, y;  // in tenths of a pixel, as written
+
+        bool operator==(const Point&) const = default;
+    };
+    std::string d;
+    std::vector<Point> piece;
+    const auto flush = [&] {
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+            d += k == 0 ? 'M' : ' ';
+            append_tenths(d, piece[k].x);
+            d += ' ';
+            append_tenths(d, piece[k].y);
+        }
+        piece.clear();
+    };
+    for (const std::size_t i : c.runs) {
+        if (std::isnan(mean[i])) {
+            flush();
+            continue;
+        }
+        const Point p{pixel_tenths(to_px(c.x, static_cast<double>(i))), pixel_tenths(to_py(c.y, mean[i]))};
+        const std::size_t n = piece.size();
+        if (n > 0 && piece[n - 1] == p) continue;
+        if (n > 1 && piece[n - 1].y == p.y && piece[n - 2].y == p.y) {
+            piece[n - 1] = p;  // the middle of a level stretch
+        } else {
+            piece.push_back(p);
+        }
+    }
+    flush();
+    return d;
+}
+
+// The line's path, made where its points are still in the cache.
+std::string series_path(const ChartLayout& c) {
+    std::string d;
+    for (std::size_t i = 0; i < c.line.size(); ++i) {
+        d += i == 0 ? 'M' : ' ';
+        append_pixel(d, c.line[i].px);
+        d += ' ';
+        append_pixel(d, c.line[i].py);
+    }
+    if (c.line.size() == 1) d += "h0";  // a lone point still shows as a dot
+    return d;
+}
+
 // What the page holds that takes time in step with the number of scores.
 struct Figures {
     ChartLayout layout;
     std::vector<Box> labels;  // from label_boxes()
     Stability stability;
-    std::vector<double> rolling;  // the rolling mean; empty where none is drawn
+    std::string series_d;   // the line's path, from series_path()
+    std::string rolling_d;  // the rolling mean's path; empty where none is drawn
     std::string score_text;
     std::string marks;
 };
@@ -116,14 +171,30 @@ struct Figures {
 Figures work_out(std::span<const double> data) {
     constexpr std::size_t shared_from = 4096;
     Figures f;
+    std::atomic<bool> laid_out = false;
     const auto part = [&](std::size_t i) {
         if (i == 0) {
-            f.layout = lay_out(data);
+            {
+                // Said however lay_out() ends, so that part 1 never waits in
+                // vain (a failure comes back from run() all the same).
+                struct Said {
+                    std::atomic<bool>& flag;
+                    ~Said() { flag.store(true, std::memory_order_release); }
+                } const said{laid_out};
+                f.layout = lay_out(data);
+            }
+            f.series_d = series_path(f.layout);
             f.labels = label_boxes(f.layout);
         } else if (i == 1) {
             f.stability = assess(data);
             const Stability& s = f.stability;
-            if (s.rolling > 0 && s.low && s.high) f.rolling = rolling_mean(data, s.rolling, *s.low, *s.high);
+            if (s.rolling == 0 || !s.low || !s.high) return;
+            const std::vector<double> mean = rolling_mean(data, s.rolling, *s.low, *s.high);
+            // The path is made here, where the mean is still in the cache.
+            // Part 0 is handed out before this one and is under way, so
+            // the layout comes.
+            while (!laid_out.load(std::memory_order_acquire)) std::this_thread::yield();
+            f.rolling_d = rolling_path(f.layout, mean);
         } else {
             append_score_text(f.score_text, f.marks, data);
         }
@@ -162,14 +233,14 @@ public:
     void head();
     void svg(const Figures& f);
     void fitted_view();
-    void trend(const ChartLayout& c, const std::vector<double>& mean, const Stability& s);
+    void trend(const ChartLayout& c, const std::string& d, const Stability& s);
     void data(const Figures& f);
     void script();
 
 private:
     void axes(const ChartLayout& c);
     void legend(const ChartLayout& c);
-    void series(const ChartLayout& c);
+    void series(const ChartLayout& c, const std::string& d);
     void marks(const ChartLayout& c, const std::vector<Box>& boxes);
     void mark_label(const Mark& m, std::string_view name, const Box& b, std::string_view fill);
     void label(double x, double y, std::string_view anchor, std::string_view s, std::string_view cls);
@@ -228,16 +299,10 @@ void Page::legend(const ChartLayout& c) {
     raw("</g>\n");
 }
 
-void Page::series(const ChartLayout& c) {
+void Page::series(const ChartLayout& c, const std::string& d) {
     if (c.line.empty()) return;
     raw(R"(<path class="series" fill="none" stroke=")").raw(series_colour);
-    raw(R"(" stroke-width="5" stroke-linejoin="round" stroke-linecap="round" d="M)");
-    for (std::size_t i = 0; i < c.line.size(); ++i) {
-        if (i > 0) raw(" ");
-        num(c.line[i].px).raw(" ").num(c.line[i].py);
-    }
-    if (c.line.size() == 1) raw("h0");  // a lone point still shows as a dot
-    raw("\"/>\n");
+    raw(R"(" stroke-width="5" stroke-linejoin="round" stroke-linecap="round" d=")").raw(d).raw("\"/>\n");
     if (c.symbols) {
         raw(R"(<g class="symbols" fill="#fff" stroke=")").raw(series_colour).raw("\" stroke-width=\"2\">\n");
         for (const Point& p : c.line) raw("<circle cx=\"").num(p.px).raw("\" cy=\"").num(p.py).raw("\" r=\"4\"/>\n");
@@ -284,56 +349,14 @@ void Page::marks(const ChartLayout& c, const std::vector<Box>& boxes) {
     mark_label(*c.min, min_name, boxes[1], "#1d4e89");
 }
 
-// The rolling mean's path through the line's runs, broken where it is not
-// defined. The mean is smooth, so at a long series most of its points fall
-// on the one before them or on a level stretch once rounded to the drawing's
-// grid; those are left out, which draws the same line in far fewer bytes.
-std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) {
-    struct Point {
-        std::int64_t x, y;  // in tenths of a pixel, as written
-
-        bool operator==(const Point&) const = default;
-    };
-    std::string d;
-    std::vector<Point> piece;
-    const auto flush = [&] {
-        for (std::size_t k = 0; k < piece.size(); ++k) {
-            d += k == 0 ? 'M' : ' ';
-            append_tenths(d, piece[k].x);
-            d += ' ';
-            append_tenths(d, piece[k].y);
-        }
-        piece.clear();
-    };
-    for (const std::size_t i : c.runs) {
-        if (std::isnan(mean[i])) {
-            flush();
-            continue;
-        }
-        const Point p{pixel_tenths(to_px(c.x, static_cast<double>(i))), pixel_tenths(to_py(c.y, mean[i]))};
-        const std::size_t n = piece.size();
-        if (n > 0 && piece[n - 1] == p) continue;
-        if (n > 1 && piece[n - 1].y == p.y && piece[n - 2].y == p.y) {
-            piece[n - 1] = p;  // the middle of a level stretch
-        } else {
-            piece.push_back(p);
-        }
-    }
-    flush();
-    return d;
-}
-
 // The rolling mean as a thin line over the series and a ring at each listed
 // outlier.
-void Page::trend(const ChartLayout& c, const std::vector<double>& mean, const Stability& s) {
-    if (!mean.empty()) {
-        const std::string d = rolling_path(c, mean);
-        if (!d.empty()) {
-            raw(R"(<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" )");
-            raw(R"(stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
-            raw(R"(<path class="rolling" fill="none" stroke=")").raw(rolling_colour);
-            raw(R"(" stroke-width="2" stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
-        }
+void Page::trend(const ChartLayout& c, const std::string& d, const Stability& s) {
+    if (!d.empty()) {
+        raw(R"(<path class="rolling" fill="none" stroke="#3b2f00" stroke-opacity=".55" stroke-width="4.5" )");
+        raw(R"(stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
+        raw(R"(<path class="rolling" fill="none" stroke=")").raw(rolling_colour);
+        raw(R"(" stroke-width="2" stroke-linejoin="round" d=")").raw(d).raw("\"/>\n");
     }
     if (s.outliers.empty()) return;
     raw(R"(<g class="outliers" fill="none" stroke=")").raw(outlier_colour).raw("\" stroke-width=\"2.5\">\n");
@@ -354,8 +377,8 @@ void Page::svg(const Figures& f) {
     raw(R"(<rect class="background" width="100%" height="100%" fill=")").raw(background).raw("\"/>\n");
     axes(c);
     legend(c);
-    series(c);
-    trend(c, f.rolling, f.stability);
+    series(c, f.series_d);
+    trend(c, f.rolling_d, f.stability);
     marks(c, f.labels);
     raw("</svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n");
 }
