@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/helper_threads.h"
+
 namespace report {
 
 WorkerPool::WorkerPool(unsigned helpers) : wanted_(helpers) {}
@@ -47,21 +49,25 @@ void WorkerPool::look_out(Ready ready) {
 
 void WorkerPool::start_helpers() {
     try {
-        launcher_ = std::thread([this] { launch_and_help(); });
+        launcher_ = platform::start_helper([this] { launch_and_help(0); }, 0);
     } catch (const std::system_error&) {
         // No thread to be had: the caller does all the work.
     }
 }
 
-void WorkerPool::launch_and_help() {
-    std::vector<std::thread> others;
+// Helper `index` starts helpers 2 * index + 1 and 2 * index + 2, so that all
+// are under way after a few starts, and a start that the system holds up
+// holds up only the helpers that come after it on its branch.
+void WorkerPool::launch_and_help(unsigned index) {
+    std::vector<std::thread> started;
     try {
-        while (others.size() + 1 < wanted_) others.emplace_back([this] { help(); });
+        for (unsigned next = 2 * index + 1; next <= 2 * index + 2 && next < wanted_; ++next)
+            started.push_back(platform::start_helper([this, next] { launch_and_help(next); }, next));
     } catch (const std::system_error&) {
         // The system has no more threads for us: the ones we got do the work.
     }
     help();
-    for (std::thread& helper : others) helper.join();
+    for (std::thread& helper : started) helper.join();
 }
 
 void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {

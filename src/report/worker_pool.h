@@ -40,7 +40,7 @@ public:
 
 private:
     void start_helpers();
-    void launch_and_help();
+    void launch_and_help(unsigned index);
     void help();
     void take_tasks();
     // Returns once ready() holds, or after a while in which it didn't.
@@ -49,7 +49,8 @@ private:
 
     unsigned wanted_;
     // Starting a thread takes a while, so the caller starts just this one,
-    // which starts the others and joins them at the end.
+    // the first helper; each helper starts up to two more and joins them at
+    // the end.
     std::thread launcher_;
     std::mutex mutex_;
     std::condition_variable work_ready_;

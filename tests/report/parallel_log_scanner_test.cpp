@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -216,6 +220,29 @@ TEST(WorkerPool, RunsEveryTaskOnceAndPassesOnTheFirstFailure) {
         int after = 0;
         pool.run(1, [&after](std::size_t) { ++after; });
         EXPECT_EQ(after, 1) << helpers;
+    }
+}
+
+// Each of the helpers must be under way: a round of as many tasks as
+// threads, each waiting for all the others, ends only if they all are.
+TEST(WorkerPool, HasEveryHelperAtWork) {
+    for (const unsigned helpers : {1u, 2u, 3u, 6u, 7u}) {
+        report::WorkerPool pool(helpers);
+        const std::size_t threads = helpers + 1;
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::set<std::thread::id> seen;
+        bool timed_out = false;
+        pool.run(threads, [&](std::size_t) {
+            std::unique_lock lock(mutex);
+            seen.insert(std::this_thread::get_id());
+            arrived.notify_all();
+            if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return seen.size() >= threads; }))
+                timed_out = true;
+        });
+        EXPECT_FALSE(timed_out) << helpers << " helpers: only " << seen.size() << " threads came";
+        EXPECT_EQ(seen.size(), threads) << helpers;
+        pool.retire();
     }
 }
 
