@@ -22,7 +22,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Helpers that suit this processor: one fewer than its threads, at most 7
-    // (more were no quicker at reading the log).
+    // (11 read a 32 MiB log a little quicker on an idle machine, and a good
+    // deal slower once other work kept some processors busy).
     static unsigned suitable_helpers();
     // The program's pool, with suitable_helpers(). Never destroyed: the
     // program retires it once its work is over, and its helpers end then.
