@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "report/chart_page.h"
+#include "page/chart_page.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void chart_page(benchmark::State& state) {
         data[i] = std::trunc(1450 + 30 * std::sin(static_cast<double>(i) * 0.37) + static_cast<double>(i % 7));
     std::size_t size = 0;
     while (state.KeepRunning()) {
-        const std::string page = report::chart_page(data);
+        const std::string page = page::chart_page(data);
         size = page.size();
         benchmark::DoNotOptimize(page.data());
     }

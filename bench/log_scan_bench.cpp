@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/log_scanner.h"
+#include "scan/log_scanner.h"
 #include "text/utf8.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string make_log(std::string_view eol, bool chinese, bool reports = true) {
     std::string log;
     for (unsigned run = 0; log.size() < log_size; ++run) {
         std::string text = run_text(run, eol, chinese);
-        if (!reports) text.replace(text.find(report::marker), report::marker.size(), "Xendering (Multiple GPU]");
+        if (!reports) text.replace(text.find(scan::marker), scan::marker.size(), "Xendering (Multiple GPU]");
         log += text;
     }
     log.resize(log_size);
@@ -47,7 +47,7 @@ std::string long_lines() {
     std::string log;
     for (unsigned n = 0; log.size() < log_size; ++n) {
         std::string line(std::size_t{1} << 20, 'x');
-        if (n % 8 == 7) line.replace(line.size() - 40, report::marker.size(), report::marker);
+        if (n % 8 == 7) line.replace(line.size() - 40, scan::marker.size(), scan::marker);
         log += line + "\n";
     }
     return log;
@@ -56,7 +56,7 @@ std::string long_lines() {
 void scan(benchmark::State& state, const std::string& log) {
     std::size_t found = 0;
     while (state.KeepRunning()) {
-        report::LogScanner scanner(text::decode_strict_utf8);
+        scan::LogScanner scanner(text::decode_strict_utf8);
         for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
         scanner.finish();
         found = scanner.report_lines().size();

@@ -1,5 +1,5 @@
 # Run with cmake -P: turns the page's script modules and style sheet into
-# src/report/page_assets.h's two byte arrays (no string literal, whose size
+# src/page/browser_assets.h's two byte arrays (no string literal, whose size
 # MSVC limits). The modules, given in the order they depend on each other,
 # become one classic script: each runs in its own function, its exports
 # gathered into an object, and each import reads from those objects.
@@ -36,8 +36,8 @@ foreach(part script style)
   endif()
 endforeach()
 
-set(cpp "// Generated from src/report/page/ by cmake/embed_page.cmake; do not edit.\n")
-string(APPEND cpp "#include \"report/page_assets.h\"\n\nnamespace report {\nnamespace {\n")
+set(cpp "// Generated from src/page/browser/ by cmake/embed_page.cmake; do not edit.\n")
+string(APPEND cpp "#include \"page/page_assets.h\"\n\nnamespace page {\nnamespace {\n")
 foreach(part script style)
   file(WRITE "${OUT}.${part}.tmp" "${${part}}")
   file(READ "${OUT}.${part}.tmp" hex HEX)
@@ -50,7 +50,7 @@ foreach(part script style)
 endforeach()
 string(APPEND cpp "}  // namespace\n\n")
 string(APPEND cpp "std::string_view page_script() { return {script_bytes, sizeof script_bytes}; }\n")
-string(APPEND cpp "std::string_view page_style() { return {style_bytes, sizeof style_bytes}; }\n\n}  // namespace report\n")
+string(APPEND cpp "std::string_view page_style() { return {style_bytes, sizeof style_bytes}; }\n\n}  // namespace page\n")
 file(WRITE "${OUT}.tmp" "${cpp}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")

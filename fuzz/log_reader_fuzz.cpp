@@ -16,11 +16,11 @@
 
 #include "check.h"
 #include "platform/platform.h"
+#include "pool/worker_pool.h"
 #include "reference_reading.h"
-#include "report/log_scanner.h"
-#include "report/parallel_log_scanner.h"
-#include "report/scan_kernel.h"
-#include "report/worker_pool.h"
+#include "scan/log_scanner.h"
+#include "scan/parallel_log_scanner.h"
+#include "scan/scan_kernel.h"
 #include "text/number_reading.h"
 
 namespace {
@@ -67,7 +67,7 @@ private:
     std::uint64_t state_ = 0xCBF29CE484222325ULL;
 };
 
-std::string listing_entry(const report::ReportLine& line) {
+std::string listing_entry(const scan::ReportLine& line) {
     if (line.cut) return "failure: not a number";
     const auto score = text::read_score(line.score);
     switch (score.status) {
@@ -81,8 +81,8 @@ std::string listing_entry(const report::ReportLine& line) {
     return "failure: not a number";
 }
 
-Outcome read_log(std::string_view bytes, Blocks* blocks, report::scan::Kernel kernel) {
-    report::LogScanner scanner(platform::decode_default_text, kernel);
+Outcome read_log(std::string_view bytes, Blocks* blocks, scan::kernels::Kernel kernel) {
+    scan::LogScanner scanner(platform::decode_default_text, kernel);
     if (blocks == nullptr) {
         scanner.feed(bytes);
     } else {
@@ -96,7 +96,7 @@ Outcome read_log(std::string_view bytes, Blocks* blocks, report::scan::Kernel ke
     Outcome out;
     FUZZ_CHECK(scanner.ok() == (scanner.bad_line() == 0), bytes);
     out.bad_line = scanner.bad_line();
-    for (const report::ReportLine& line : scanner.report_lines()) {
+    for (const scan::ReportLine& line : scanner.report_lines()) {
         out.lines.push_back({std::string(line.score), line.number, line.cut});
         if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
             out.listing.push_back(listing_entry(line));
@@ -105,7 +105,7 @@ Outcome read_log(std::string_view bytes, Blocks* blocks, report::scan::Kernel ke
 }
 
 Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
-    static report::WorkerPool pool(2);
+    static pool::WorkerPool pool(2);
     // Pieces from a byte up, so that short inputs still split into many,
     // and long ones into no more than a few thousand.
     const std::size_t most = std::max<std::size_t>(256, bytes.size() / 16);
@@ -114,10 +114,10 @@ Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
     // long line byte by byte looks at it again at every byte).
     const bool ranges = blocks.next() % 2 == 0;
     const bool few = bytes.size() <= 4096 && blocks.next() % 2 == 0;
-    const std::size_t step = few ? 1 + blocks.next() % 64 : report::ParallelLogScanner::default_step;
-    report::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most,
-                                       report::scan::fastest_kernel(), step);
-    const report::ParallelLogScanner::ReadAt read_at = [bytes](std::uint64_t offset, std::span<char> into) {
+    const std::size_t step = few ? 1 + blocks.next() % 64 : scan::ParallelLogScanner::default_step;
+    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most,
+                                     scan::kernels::fastest_kernel(), step);
+    const scan::ParallelLogScanner::ReadAt read_at = [bytes](std::uint64_t offset, std::span<char> into) {
         FUZZ_CHECK(offset + into.size() <= bytes.size(), bytes);
         std::copy_n(bytes.data() + offset, into.size(), into.data());
     };
@@ -132,7 +132,7 @@ Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
     scanner.finish();
     Outcome out;
     out.bad_line = scanner.bad_line();
-    scanner.for_each_report_line([&out](const report::ReportLine& line) {
+    scanner.for_each_report_line([&out](const scan::ReportLine& line) {
         out.lines.push_back({std::string(line.score), line.number, line.cut});
         if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
             out.listing.push_back(listing_entry(line));
@@ -161,15 +161,15 @@ std::string inflate(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string inflated = inflate(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string_view bytes = inflated;
-    const Outcome whole = read_log(bytes, nullptr, report::scan::scan_portable);
-    for (const auto& k : report::scan::usable_kernels()) {
+    const Outcome whole = read_log(bytes, nullptr, scan::kernels::scan_portable);
+    for (const auto& k : scan::kernels::usable_kernels()) {
         // The kernel on its own, from the line starts near the front (every
         // alignment to its blocks), against the portable loop ...
         const std::string_view front = bytes.substr(0, 4096);
         for (std::size_t from = 0; from <= std::min<std::size_t>(front.size(), 128); ++from) {
             if (from > 0 && front[from - 1] != '\n' && front[from - 1] != '\r') continue;
-            const report::scan::Stop got = k.kernel(front, from);
-            const report::scan::Stop expected = report::scan::scan_portable(front, from);
+            const scan::kernels::Stop got = k.kernel(front, from);
+            const scan::kernels::Stop expected = scan::kernels::scan_portable(front, from);
             FUZZ_CHECK(got.at == expected.at && got.line_ends == expected.line_ends, bytes);
         }
         // ... and in the scanner, fed in blocks.

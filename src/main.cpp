@@ -5,9 +5,9 @@
 #include <string>
 
 #include "failure_pause.h"
+#include "page/chart_stage.h"
 #include "platform/console_progress.h"
 #include "platform/platform.h"
-#include "report/chart_stage.h"
 #include "report/score_report.h"
 #include "runs/ask.h"
 #include "runs/run_description.h"
@@ -35,7 +35,7 @@ void dialogue() {
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report();
-    report::chart_stage(list, run_times);
+    page::chart_stage(list, run_times);
 }
 
 int report_failure(const std::string& message) {

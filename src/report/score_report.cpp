@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "report/parallel_log_scanner.h"
-#include "report/worker_pool.h"
+#include "pool/worker_pool.h"
 #include "runs/run_description.h"
+#include "scan/parallel_log_scanner.h"
 #include "text/excerpt.h"
 #include "text/number_reading.h"
 
@@ -23,11 +23,11 @@ const std::string log_name = runs::result_log;
 const std::string quoted_log = "结果日志“" + log_name + "”";
 
 // Reads the whole log into `scanner` and closes it, also when reading fails.
-void read_log(ParallelLogScanner& scanner) {
+void read_log(scan::ParallelLogScanner& scanner) {
     // What was said so far shows even if the file fails us beyond reporting.
     platform::flush_out();
     platform::InputFile file(log_name);
-    const ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
+    const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
         file.read_at(offset, into);
     };
     try {
@@ -46,7 +46,7 @@ void read_log(ParallelLogScanner& scanner) {
 }
 
 // `line` numbered over the whole log, `i` counted from 0.
-[[noreturn]] void fail_score(const ReportLine& line, std::size_t i) {
+[[noreturn]] void fail_score(const scan::ReportLine& line, std::size_t i) {
     const std::string where =
         "第 " + std::to_string(i + 1) + " 次得分（" + quoted_log + "第 " + std::to_string(line.number) + " 行）";
     if (!line.cut && text::read_score(line.score).status == text::ScoreStatus::not_finite)
@@ -70,7 +70,7 @@ std::string_view listing_line(LineBuffer& buffer, std::size_t i, double value) {
 
 // Puts a piece's scores in their places in `scores` and returns its part of
 // the listing: up to its first score that isn't a number, if any.
-std::string list_piece(const ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
+std::string list_piece(const scan::ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
     const std::vector<double>& read = *piece.scores;
     std::copy(read.begin(), read.end(), scores.begin() + static_cast<std::ptrdiff_t>(piece.first_index));
     std::string listing;
@@ -85,10 +85,10 @@ std::string list_piece(const ParallelLogScanner::Piece& piece, std::vector<doubl
 }  // namespace
 
 ScoreList score_report() {
-    WorkerPool& pool = WorkerPool::shared();
-    ParallelLogScanner scanner(platform::decode_default_text, pool);
+    pool::WorkerPool& pool = pool::WorkerPool::shared();
+    scan::ParallelLogScanner scanner(platform::decode_default_text, pool);
     read_log(scanner);
-    const std::vector<ParallelLogScanner::Piece> pieces = scanner.pieces();
+    const std::vector<scan::ParallelLogScanner::Piece> pieces = scanner.pieces();
     ScoreList list;
     list.nums = scanner.report_count();
     list.data.resize(list.nums);
@@ -96,7 +96,7 @@ ScoreList score_report() {
     // listed on the pool a batch at a time, so that the listing waiting to
     // be written stays small, and written in order up to the first score
     // that isn't a number.
-    const std::size_t batch = 4 * (std::size_t{WorkerPool::suitable_helpers()} + 1);
+    const std::size_t batch = 4 * (std::size_t{pool::WorkerPool::suitable_helpers()} + 1);
     std::vector<std::string> listed;
     for (std::size_t first = 0; first < pieces.size(); first += batch) {
         const std::size_t count = std::min(batch, pieces.size() - first);
@@ -104,10 +104,10 @@ ScoreList score_report() {
         pool.run(count, [&](std::size_t k) { listed[k] = list_piece(pieces[first + k], list.data); });
         for (std::size_t k = 0; k < count; ++k) {
             platform::write_out(listed[k]);
-            const ParallelLogScanner::Piece& piece = pieces[first + k];
+            const scan::ParallelLogScanner::Piece& piece = pieces[first + k];
             const std::size_t good = piece.scores->size();
             if (good == piece.lines->size()) continue;
-            ReportLine bad = (*piece.lines)[good];
+            scan::ReportLine bad = (*piece.lines)[good];
             bad.number += piece.lines_before;
             fail_score(bad, piece.first_index + good);
         }

@@ -7,7 +7,7 @@ export default [
   { ignores: ["**/node_modules/**", "build*/**"] },
   js.configs.recommended,
   {
-    files: ["src/report/page/**/*.js"],
+    files: ["src/page/browser/**/*.js"],
     languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: globals.browser },
     rules: {
       "no-var": "error",

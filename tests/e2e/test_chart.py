@@ -12,7 +12,7 @@ PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
 
 def read_scores(text):
-    """The page's score text read back, from its format (report/score_text.h)."""
+    """The page's score text read back, from its format (page/score_text.h)."""
     scores, guess, total, count, p = [], 0, 0, 0, 0
     value = [None] * 128
     for k in range(93):

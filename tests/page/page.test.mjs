@@ -2,14 +2,14 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { fittedAxis, scale } from "../../src/report/page/axes.js";
-import { blockIndex, decimate, extremes, pick } from "../../src/report/page/decimate.js";
-import { csvText } from "../../src/report/page/export.js";
-import { formatDifference, formatValue } from "../../src/report/page/format.js";
-import { overlaps } from "../../src/report/page/labels.js";
-import { layOut } from "../../src/report/page/layout.js";
-import { tipText } from "../../src/report/page/tooltip.js";
-import { clampRange, follow, pinchRange, selectRange } from "../../src/report/page/zoom.js";
+import { fittedAxis, scale } from "../../src/page/browser/axes.js";
+import { blockIndex, decimate, extremes, pick } from "../../src/page/browser/decimate.js";
+import { csvText } from "../../src/page/browser/export.js";
+import { formatDifference, formatValue } from "../../src/page/browser/format.js";
+import { overlaps } from "../../src/page/browser/labels.js";
+import { layOut } from "../../src/page/browser/layout.js";
+import { tipText } from "../../src/page/browser/tooltip.js";
+import { clampRange, follow, pinchRange, selectRange } from "../../src/page/browser/zoom.js";
 
 function series(data) {
   const mean = data.reduce((a, b) => a + b, 0) / (data.length || 1);

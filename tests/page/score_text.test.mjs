@@ -1,12 +1,12 @@
 // The page's reader of the program's score text, against the cases the
-// program's writer is held to (tests/report/score_text_cases.json).
+// program's writer is held to (tests/page/score_text_cases.json).
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { test } from "node:test";
 
-import { decodeScores, readSeries, ScoreText } from "../../src/report/page/data.js";
+import { decodeScores, readSeries, ScoreText } from "../../src/page/browser/data.js";
 
-const { cases } = JSON.parse(fs.readFileSync(new URL("../report/score_text_cases.json", import.meta.url), "utf8"));
+const { cases } = JSON.parse(fs.readFileSync(new URL("./score_text_cases.json", import.meta.url), "utf8"));
 
 test("the shared cases read back exactly", () => {
   for (const c of cases) {

@@ -1,16 +1,16 @@
 // The page's script against the layout rules it shares with the program's
-// own SVG (tests/report/chart_cases.json, also read by the C++ tests).
+// own SVG (tests/page/chart_cases.json, also read by the C++ tests).
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { test } from "node:test";
 
-import { boundAxis, niceStep, runAxis } from "../../src/report/page/axes.js";
-import { decimate } from "../../src/report/page/decimate.js";
-import { groupDigits } from "../../src/report/page/format.js";
-import { placeLabels } from "../../src/report/page/labels.js";
-import { rollingMean } from "../../src/report/page/trend.js";
+import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
+import { decimate } from "../../src/page/browser/decimate.js";
+import { groupDigits } from "../../src/page/browser/format.js";
+import { placeLabels } from "../../src/page/browser/labels.js";
+import { rollingMean } from "../../src/page/browser/trend.js";
 
-const cases = JSON.parse(fs.readFileSync(new URL("../report/chart_cases.json", import.meta.url), "utf8"));
+const cases = JSON.parse(fs.readFileSync(new URL("./chart_cases.json", import.meta.url), "utf8"));
 const box = ([x, y, w, h]) => ({ x, y, w, h });
 
 test("nice steps", () => {

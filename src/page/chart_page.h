@@ -1,0 +1,31 @@
+// Builds the chart page: one self-contained HTML5 document in UTF-8 with
+// the chart as inline SVG, the settings as JSON, the scores as a compact
+// text (page/score_text.h), a summary and the script (src/page/browser/)
+// that draws the fitted second view and makes both interactive. Nothing in
+// it is fetched from anywhere.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "page/page_context.h"
+
+namespace page {
+
+std::string chart_page(std::span<const double> data, const PageContext& context = {});
+
+// Escapers for what goes into the page.
+void append_html_escaped(std::string& out, std::string_view text);
+// A JSON string literal that is also safe inside a <script> element.
+void append_json_string(std::string& out, std::string_view text);
+
+// Numbers as the page shows them: whole numbers in full up to 1e15, else
+// four significant digits with an exponent; `decimals` at most after the point.
+std::string format_value(double value, int decimals = 0);
+// As shown to the reader: digits grouped in threes with commas from five
+// digits up (a four-digit score reads best as it is); never for page data.
+std::string group_digits(std::string s);
+std::string format_number(double value, int decimals = 0);
+
+}  // namespace page

@@ -1,0 +1,52 @@
+#include "page/chart_stage.h"
+
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "page/chart_page.h"
+#include "platform/machine_info.h"
+#include "platform/platform.h"
+#include "pool/worker_pool.h"
+#include "report/score_report.h"
+
+namespace page {
+namespace {
+
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+std::string made_text(const platform::LocalTime& t) {
+    std::string s =
+        std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" + two(t.minute);
+    if (t.utc_offset) {
+        const int m = std::abs(*t.utc_offset);
+        s += "（UTC" + std::string(*t.utc_offset < 0 ? "−" : "+") + two(m / 60) + ":" + two(m % 60) + "）";
+    }
+    return s;
+}
+
+}  // namespace
+
+PageContext page_context(const std::optional<RunTimes>& run_times) {
+    PageContext c;
+    if (const auto t = platform::local_time()) c.made = made_text(*t);
+    platform::MachineInfo m = platform::machine_info();
+    c.cpu = std::move(m.cpu);
+    c.processors = m.processors;
+    c.os = std::move(m.os);
+    c.run_times = run_times;
+    return c;
+}
+
+void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times) {
+    const std::span<const double> y(list.data.data(), list.nums);
+    const std::string line = chart_page(y, page_context(run_times));
+    // The pool's work is over: its threads end while the page is written
+    // and opened, not at the program's end, which would wait for them.
+    pool::WorkerPool::shared().retire();
+    platform::write_file_replacing(page_name, line);
+    platform::open_document(page_name);
+}
+
+}  // namespace page

@@ -1,0 +1,21 @@
+// The program's last stage: writes the chart page and has it opened.
+#pragma once
+
+#include <optional>
+
+#include "page/page_context.h"
+#include "report/score_report.h"
+
+namespace page {
+
+inline constexpr const char* page_name = "R15曲线图.html";
+
+// Writes "R15曲线图.html" in the working directory (an earlier page stays
+// intact if that fails) and hands it to the desktop's default action.
+// `run_times`: how long the benchmark runs took, absent when not known.
+void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times);
+
+// The machine and the time, as the page's header shows them.
+PageContext page_context(const std::optional<RunTimes>& run_times);
+
+}  // namespace page

@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "page/chart_page.h"
+#include "page/page_context.h"
+
+namespace page {
+namespace {
+
+// Shortest text that reads back as the same double, for the script.
+std::string exact(double v) {
+    std::array<char, 64> buffer{};
+    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v + 0.0);
+    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
+}
+
+std::string escaped(std::string_view s) {
+    std::string out;
+    append_html_escaped(out, s);
+    return out;
+}
+
+std::string percent_text(const std::optional<double>& p, bool with_sign) {
+    if (!p) return "—";
+    return (with_sign && *p > 0 ? "+" : "") + format_number(*p, 2) + "%";
+}
+
+std::string run_text(std::size_t i) { return "第 " + format_number(static_cast<double>(i) + 1) + " 次"; }
+
+class Rows {
+public:
+    explicit Rows(std::string& out) : out_(out) {}
+    // `value` is markup; `note` a short line under it, `hint` the title on hover.
+    void add(std::string_view term, const std::string& value, std::string_view note, std::string_view hint,
+             std::string_view id = {}) {
+        out_ += "<dt title=\"" + escaped(hint) + "\">" + escaped(term) + "</dt><dd";
+        if (!id.empty()) out_ += " id=\"" + std::string(id) + "\"";
+        out_ += R"( title=")" + escaped(hint) + R"("><span class="v">)" + value + "</span>";
+        if (!note.empty()) out_ += "<small>" + escaped(note) + "</small>";
+        out_ += "</dd>\n";
+    }
+
+private:
+    std::string& out_;
+};
+
+void outlier_list(std::string& out, const stats::Stability& s) {
+    out += "<ol id=\"r15-outliers\">\n";
+    for (const stats::Outlier& o : s.outliers) {
+        out += R"(<li><button type="button" data-index=")" + std::to_string(o.index) + "\">" + run_text(o.index) +
+               "：" + escaped(format_number(o.score)) + "</button></li>\n";
+    }
+    out += "</ol>\n";
+}
+
+}  // namespace
+
+std::string format_duration(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) return "—";
+    if (seconds < 60) return format_value(seconds, seconds < 10 ? 2 : 1) + " 秒";
+    const double whole = std::round(seconds);
+    if (whole >= 1e15) return format_value(whole) + " 秒";
+    const auto total = static_cast<long long>(whole);
+    const long long h = total / 3600;
+    const long long m = total / 60 % 60;
+    const long long sec = total % 60;
+    std::string out;
+    if (h > 0) out += format_number(static_cast<double>(h)) + " 小时 ";
+    out += std::to_string(m) + " 分 " + std::to_string(sec) + " 秒";
+    return out;
+}
+
+void append_context(std::string& out, const PageContext& c) {
+    out += "<header id=\"r15-context\">\n<h1>R15 循环跑分</h1>\n<p>";
+    bool first = true;
+    const auto item = [&](std::string_view cls, const std::string& text) {
+        if (text.empty()) return;
+        if (!first) out += "<span class=\"sep\"> · </span>";
+        first = false;
+        out += "<span class=\"" + std::string(cls) + "\">" + escaped(text) + "</span>";
+    };
+    item("made", c.made.empty() ? "" : "生成于 " + c.made);
+    item("cpu", c.cpu.empty() ? "" : "处理器 " + c.cpu);
+    item("processors", c.processors == 0 ? "" : std::to_string(c.processors) + " 个逻辑处理器");
+    item("os", c.os.empty() ? "" : "系统 " + c.os);
+    out += "</p>\n</header>\n";
+}
+
+void append_summary(std::string& out, const Stats& st, const stats::Stability& s, std::span<const double> data,
+                    const std::optional<RunTimes>& run_times) {
+    // The script reads the rolling-mean window and the outlier fences from here.
+    out += R"(<aside id="r15-summary" data-window=")" + std::to_string(s.rolling) + "\"";
+    if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
+    out += ">\n<h2>统计摘要</h2>\n<dl>\n";
+    Rows rows(out);
+    if (s.percent && s.pass) {
+        const bool pass = *s.pass;
+        rows.add("稳定性",
+                 escaped(percent_text(s.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") + "\">" +
+                     (pass ? "通过" : "未通过") + "</b>",
+                 "最低分 ÷ 最高分，97% 及以上为通过", "最低一次得分除以最高一次得分；97% 及以上为通过",
+                 "r15-stability");
+    } else {
+        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分", "r15-stability");
+    }
+    rows.add("运行次数", escaped(format_number(static_cast<double>(st.nums))), "", "结果日志里的得分个数");
+    if (st.nums == 0) {
+        out += "</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n";
+        return;
+    }
+    rows.add("平均值", escaped(format_number(st.mean, 2)), s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "",
+             "所有得分的算术平均");
+    rows.add("中位数", escaped(s.median ? format_number(*s.median, 2) : "—"), "", "一半得分高于它，一半低于它");
+    rows.add("最大值", escaped(format_number(st.max) + "（" + run_text(st.max_index) + "）"), "", "最高的一次得分");
+    rows.add("最小值", escaped(format_number(st.min) + "（" + run_text(st.min_index) + "）"), "", "最低的一次得分");
+    rows.add("标准差", escaped(format_number(st.stddev, 2)), "", "得分离平均值的总体标准差");
+    rows.add("绝对中位差", escaped(s.mad ? format_number(*s.mad, 2) : "—"), "各次与中位数之差的中位数",
+             "MAD：各次得分与中位数之差（取绝对值）的中位数，个别异常的一次几乎不影响它");
+    rows.add("变异系数", escaped(percent_text(st.variation, false)), "", "标准差 ÷ 平均值");
+    const std::string w = format_number(static_cast<double>(s.window));
+    rows.add("前后变化", escaped(percent_text(s.early_late, true)),
+             s.early_late || st.nums >= 2 ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
+             "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
+    rows.add("趋势", escaped(s.slope ? (*s.slope > 0 ? "+" : "") + format_number(*s.slope, 2) + " 分/100 次" : "—"),
+             "最小二乘拟合直线的斜率", "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
+    if (s.rolling > 0) {
+        rows.add(
+            "滑动平均",
+            "<i class=\"key rolling\"></i>" + escaped("窗口 " + format_number(static_cast<double>(s.rolling)) + " 次"),
+            "图中黄线：以每次为中心的平均，不计离群值",
+            "以每次运行为中心、约占总次数 5%（至少 5 次）的窗口内得分的平均，离群值不计入");
+    } else {
+        rows.add("滑动平均", "—", "少于 10 次，不画", "以每次运行为中心的窗口平均；次数太少时不画");
+    }
+    if (run_times && run_times->timed_runs > 0) {
+        const double total = run_times->total_seconds;
+        rows.add("运行时间",
+                 escaped("共 " + format_duration(total) + "，平均每次 " +
+                         format_duration(total / static_cast<double>(run_times->timed_runs))),
+                 "只计跑分程序运行的时间", "各次跑分从启动到结束的时间之和，不含等待输入的时间", "r15-run-times");
+    } else if (run_times) {
+        rows.add("运行时间", "—", "没有一次跑分启动成功", "只计跑分程序运行的时间", "r15-run-times");
+    } else {
+        rows.add("运行时间", "未知", "读取已有日志时不知道每次运行的时间", "只有本程序运行跑分时才计时",
+                 "r15-run-times");
+    }
+    const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
+    if (over > 0)
+        rows.add("超出 " + format_number(score_bound), escaped(format_number(static_cast<double>(over)) + " 次"), "",
+                 "截于顶边的次数");
+    const std::string count = format_number(static_cast<double>(s.outlier_count)) + " 次";
+    const std::string note = s.outlier_count > s.outliers.size()
+                                 ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"
+                                 : (s.outlier_count > 0 ? "图中橙圈，最极端的在前；点击在图中查看" : "");
+    rows.add("离群值", "<i class=\"key outlier\"></i>" + escaped(count), note,
+             "与中位数相差超过 3.5 个稳健标准差（绝对中位差 ÷ 0.6745）的运行，即修正 z 分数的绝对值大于 3.5");
+    out += "</dl>\n";
+    if (!s.outliers.empty()) outlier_list(out, s);
+    out += "<div class=\"actions\" data-live hidden>\n<button type=\"button\" id=\"r15-save-png\">保存图片</button>";
+    out += "<button type=\"button\" id=\"r15-save-csv\">下载 CSV</button>";
+    out += "<button type=\"button\" id=\"r15-copy\">复制表格</button>\n";
+    out += "<span id=\"r15-action-status\" role=\"status\"></span>\n</div>\n";
+    out += "<p>“第 n 次”与控制台列表的编号一致，在横轴上位于 n − 1。</p>\n</aside>\n";
+}
+
+}  // namespace page

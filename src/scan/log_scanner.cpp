@@ -1,0 +1,254 @@
+#include "scan/log_scanner.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "text/number_reading.h"
+#include "text/utf8.h"
+
+namespace scan {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// A line whose first marker starts this far in or further is not kept
+// whole (it may not even be read whole): the marker then stands inside its
+// score text, which is thus no number.
+constexpr std::size_t long_line = std::size_t{64} << 10;
+// Of a long line's text this much is kept: far more than the code points
+// 27 to 27 + 40 that the report of a bad score shows.
+constexpr std::size_t head_size = 512;
+// Score texts are kept in chunks that start small and double up to this:
+// a scanner per megabyte of log keeps a few kilobytes, and the memory a
+// thread takes anew costs it a system call per page on some systems.
+constexpr std::size_t first_store_chunk = std::size_t{2} << 10;
+constexpr std::size_t store_chunk = std::size_t{64} << 10;
+
+constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Branch-free loops over whole blocks, which compilers vectorise.
+bool is_ascii(std::string_view s) {
+    unsigned char bits = 0;
+    for (const char c : s) bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
+
+std::size_t find_line_end(std::string_view s, std::size_t from = 0) {
+    // An iterator, which need not be a pointer.
+    const std::string_view::const_iterator it =
+        std::find_if(s.begin() + static_cast<std::ptrdiff_t>(from), s.end(), is_line_end);
+    return it == s.end() ? npos : static_cast<std::size_t>(it - s.begin());
+}
+
+// The first line end or byte above 0x7F from `from` on; there is one.
+std::size_t find_line_end_or_high(std::string_view s, std::size_t from) {
+    while (!is_line_end(s[from]) && static_cast<unsigned char>(s[from]) < 0x80) ++from;
+    return from;
+}
+
+// Where the line holding position `at` begins, looking back no further than `from`.
+std::size_t line_begin(std::string_view s, std::size_t from, std::size_t at) {
+    while (at > from && !is_line_end(s[at - 1])) --at;
+    return at;
+}
+
+std::size_t after_line_end(std::string_view s, std::size_t eol) {
+    return s[eol] == '\r' && eol + 1 < s.size() && s[eol + 1] == '\n' ? eol + 2 : eol + 1;
+}
+
+// Where bytes can be cut so that both sides decode on their own: after the
+// last byte below 0x40, or anywhere in ASCII.
+std::size_t safe_cut(std::string_view s) {
+    if (is_ascii(s)) return s.size();
+    const auto it = std::find_if(s.rbegin(), s.rend(), [](char c) { return static_cast<unsigned char>(c) < 0x40; });
+    return static_cast<std::size_t>(s.rend() - it);
+}
+
+constexpr std::size_t reach = marker.size() - 1;
+
+std::size_t find_marker(std::string_view s, std::size_t from = 0) { return s.find(marker, from); }
+
+// The score text: code points 27 up to the last five, the line end
+// counted as one of them.
+std::string_view score_of(std::string_view utf8, bool has_line_end) {
+    constexpr std::size_t first = 27;
+    constexpr std::size_t cut_at_end = 5;
+    const bool ascii = is_ascii(utf8);
+    const std::size_t length = (ascii ? utf8.size() : text::count_code_points(utf8)) + (has_line_end ? 1 : 0);
+    if (length <= first + cut_at_end) return {};
+    if (ascii) return utf8.substr(first, length - cut_at_end - first);
+    const std::size_t begin = text::offset_of_code_point(utf8, first);
+    const std::size_t stop = text::offset_of_code_point(utf8, length - cut_at_end);
+    return utf8.substr(begin, stop - begin);
+}
+
+}  // namespace
+
+LogScanner::LogScanner(LineDecoder decoder, scan::kernels::Kernel kernel)
+    : decoder_(std::move(decoder)), kernel_(kernel) {}
+
+void LogScanner::feed(std::string_view block) {
+    if (!ok() || block.empty()) return;
+    const bool ends_in_cr = block.back() == '\r';
+    if (after_cr_ && block.front() == '\n') block.remove_prefix(1);
+    after_cr_ = ends_in_cr;
+    const std::size_t first = find_line_end(block);
+    if (first == npos) {
+        extend_partial(block);
+        return;
+    }
+    std::size_t done = 0;
+    if (!partial_.empty() || long_.active) {
+        extend_partial(block.substr(0, first));
+        end_partial(true);
+        done = after_line_end(block, first);
+    }
+    std::size_t last = block.size();
+    while (last > done && !is_line_end(block[last - 1])) --last;
+    scan_lines(block.substr(done, last - done));
+    if (last < block.size()) extend_partial(block.substr(last));
+}
+
+void LogScanner::finish() {
+    if (!partial_.empty() || long_.active) end_partial(false);
+}
+
+// Complete lines, each with its line end. The kernel passes over all but
+// the lines that hold a byte above 0x7F or a marker.
+void LogScanner::scan_lines(std::string_view lines) {
+    std::size_t at = 0;
+    while (at < lines.size() && ok()) {
+        const scan::kernels::Stop stop = kernel_(lines, at);
+        line_count_ += stop.line_ends;
+        if (stop.at == lines.size()) return;
+        at = take_line_at(lines, stop.at);
+    }
+}
+
+// The line holding lines[at], where the kernel stopped; returns where the
+// next line begins. Nothing before `at` in that line stopped the kernel.
+std::size_t LogScanner::take_line_at(std::string_view lines, std::size_t at) {
+    const std::size_t begin = line_begin(lines, 0, at);
+    if (static_cast<unsigned char>(lines[at]) < 0x80) {
+        // A marker: the line is a plain report line unless a byte above
+        // 0x7F follows it.
+        const std::size_t stop = find_line_end_or_high(lines, at + marker.size());
+        if (is_line_end(lines[stop])) {
+            ++line_count_;
+            add_report_line(lines.substr(begin, stop - begin), true, at - begin);
+            return after_line_end(lines, stop);
+        }
+    }
+    const std::size_t eol = find_line_end(lines, at);
+    take_line(lines.substr(begin, eol - begin), true);
+    return after_line_end(lines, eol);
+}
+
+void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
+    ++line_count_;
+    std::string_view line = bytes;
+    if (!is_ascii(bytes)) {
+        decoded_.clear();
+        if (!decoder_(bytes, decoded_)) return fail(line_count_);
+        line = decoded_;
+    }
+    // A report line counts once, however often the marker stands in it.
+    if (const std::size_t hit = find_marker(line); hit != npos) add_report_line(line, has_line_end, hit);
+}
+
+void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at) {
+    if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
+    const std::string_view score = keep(score_of(utf8, has_line_end));
+    report_lines_.push_back({score, line_count_});
+    if (scores_.size() + 1 < report_lines_.size()) return;  // one before didn't read
+    const text::ScoreReading reading = text::read_score(score);
+    if (reading.status == text::ScoreStatus::ok) scores_.push_back(reading.value);
+}
+
+void LogScanner::add_cut_report_line(std::string_view head) {
+    report_lines_.push_back({keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
+}
+
+std::string_view LogScanner::keep(std::string_view score) {
+    // A big text gets a chunk of its own, so chunks stay mostly full.
+    if (score.size() > store_chunk / 8) return store_.emplace_back(score);
+    if (store_.empty() || store_.back().capacity() - store_.back().size() < score.size()) {
+        const std::size_t last = store_.empty() ? first_store_chunk / 2 : store_.back().capacity();
+        store_.emplace_back().reserve(std::max(score.size(), std::min(store_chunk, 2 * last)));
+    }
+    std::string& chunk = store_.back();
+    const std::size_t at = chunk.size();
+    chunk.append(score);
+    return std::string_view(chunk).substr(at);
+}
+
+void LogScanner::extend_partial(std::string_view bytes) {
+    if (!ok()) return;
+    if (long_.active) {
+        long_.pending.append(bytes);
+        take_long_pieces(false);
+        return;
+    }
+    partial_.append(bytes);
+    if (partial_has_marker_ || partial_.size() < long_line + reach) return;
+    // Bytes that show no marker can't hold one once decoded either.
+    if (find_marker(std::string_view(partial_).substr(0, long_line + reach)) != npos)
+        partial_has_marker_ = true;
+    else
+        start_long_line();
+}
+
+void LogScanner::end_partial(bool has_line_end) {
+    if (long_.active) {
+        take_long_pieces(true);
+        ++line_count_;
+        if (ok() && long_.has_marker) add_cut_report_line(long_.head);
+        long_ = LongLine{};
+    } else if (ok()) {
+        take_line(partial_, has_line_end);
+    }
+    partial_.clear();
+    partial_has_marker_ = false;
+}
+
+void LogScanner::start_long_line() {
+    long_.active = true;
+    long_.pending = std::move(partial_);
+    partial_.clear();
+    take_long_pieces(false);
+}
+
+// Decodes what can be decoded of the long line and looks for the marker in
+// it, also across the pieces.
+void LogScanner::take_long_pieces(bool line_ended) {
+    const std::string_view bytes = long_.pending;
+    const std::size_t cut = line_ended ? bytes.size() : safe_cut(bytes);
+    if (cut == 0) return;
+    std::string_view piece = bytes.substr(0, cut);
+    if (!is_ascii(piece)) {
+        decoded_.clear();
+        if (!decoder_(piece, decoded_)) return fail(line_count_ + 1);
+        piece = decoded_;
+    }
+    if (long_.head.size() < head_size) long_.head.append(piece.substr(0, head_size - long_.head.size()));
+    if (!long_.has_marker) {
+        const std::size_t overlap = marker.size() - 1;
+        std::string joint = long_.tail;
+        joint.append(piece.substr(0, overlap));
+        long_.has_marker = find_marker(joint) != npos || find_marker(piece) != npos;
+        if (piece.size() >= overlap)
+            long_.tail.assign(piece.substr(piece.size() - overlap));
+        else
+            long_.tail = joint.substr(joint.size() - std::min(joint.size(), overlap));
+    }
+    long_.pending.erase(0, cut);
+}
+
+void LogScanner::fail(std::size_t line) {
+    bad_line_ = line;
+    report_lines_.clear();
+    store_.clear();
+}
+
+}  // namespace scan

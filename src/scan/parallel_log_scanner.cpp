@@ -1,0 +1,183 @@
+#include "scan/parallel_log_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace scan {
+namespace {
+
+// A block in memory, handed out as it is.
+struct BlockSource {
+    std::string_view block;
+    std::size_t step;
+    std::size_t size() const { return block.size(); }
+    std::string_view bytes(std::size_t at) const { return block.substr(at, step); }
+};
+
+// Bytes of a file, read on the thread that asks into a buffer of its own.
+struct FileSource {
+    std::uint64_t offset;
+    std::size_t length;
+    const ParallelLogScanner::ReadAt* read_at;
+    std::size_t step;
+    std::size_t size() const { return length; }
+    std::string_view bytes(std::size_t at) const {
+        thread_local std::vector<char> buffer;
+        const std::size_t count = std::min(step, length - at);
+        if (buffer.size() < count) buffer.resize(count);
+        (*read_at)(offset + at, std::span<char>(buffer.data(), count));
+        return {buffer.data(), count};
+    }
+};
+
+std::size_t offset_of(const void* lf, std::string_view bytes) {
+    return static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+}
+
+// Scans the piece of `source` that belongs to span [span_begin, span_end):
+// from just after the first LF in the span (with `started`, from its
+// beginning) to just after the first LF past it, or the source's end.
+// Pieces start after an LF only: after a CR the next byte would have to be
+// looked at too. A span without an LF belongs to the piece before it: then
+// the scanner is never asked for.
+template <class Source, class Part>
+void scan_piece(const Source& source, std::size_t span_begin, std::size_t span_end, bool started, Part scanner) {
+    LogScanner* part = started ? &scanner() : nullptr;
+    for (std::size_t at = span_begin; at < source.size() && (part == nullptr || part->ok());) {
+        if (!started && at >= span_end) return;
+        const std::string_view bytes = source.bytes(at);
+        std::size_t from = 0;
+        if (!started) {
+            const std::size_t look = std::min(bytes.size(), span_end - at);
+            const void* const lf = std::memchr(bytes.data(), '\n', look);
+            if (lf == nullptr) {
+                at += look;
+                continue;
+            }
+            from = offset_of(lf, bytes) + 1;
+            started = true;
+            part = &scanner();
+        }
+        if (at + bytes.size() > span_end) {
+            const std::size_t past = std::max(from, span_end > at ? span_end - at : 0);
+            if (const void* const lf = std::memchr(bytes.data() + past, '\n', bytes.size() - past)) {
+                part->feed(bytes.substr(from, offset_of(lf, bytes) + 1 - from));
+                return;
+            }
+        }
+        part->feed(bytes.substr(from));
+        at += bytes.size();
+    }
+}
+
+}  // namespace
+
+ParallelLogScanner::ParallelLogScanner(LineDecoder decoder, pool::WorkerPool& pool, std::size_t piece_size,
+                                       scan::kernels::Kernel kernel, std::size_t step)
+    : decoder_(std::move(decoder)),
+      pool_(pool),
+      piece_size_(std::max<std::size_t>(piece_size, 1)),
+      kernel_(kernel),
+      step_(std::max<std::size_t>(step, 1)) {}
+
+LogScanner& ParallelLogScanner::last_part() {
+    if (parts_.empty()) parts_.push_back({std::make_unique<LogScanner>(decoder_, kernel_), 0});
+    return *parts_.back().scanner;
+}
+
+void ParallelLogScanner::feed(std::string_view block) { feed_source(BlockSource{block, step_}); }
+
+void ParallelLogScanner::feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at) {
+    feed_source(FileSource{offset, size, &read_at, step_});
+}
+
+template <class Source>
+void ParallelLogScanner::feed_source(const Source& source) {
+    // Whatever follows a failed part can't change the outcome.
+    if (!ok() || source.size() == 0) return;
+    const std::size_t from = parts_.empty() ? 0 : parts_.size() - 1;
+    if (source.size() < 2 * piece_size_)
+        scan_piece(source, 0, source.size(), true, [this]() -> LogScanner& { return last_part(); });
+    else
+        share_out(source);
+    settle(from);
+}
+
+// Piece j covers the source from just after the first LF in its own span
+// (j = 0: from the source's start, going on with the last part) to just
+// after the first LF past it.
+template <class Source>
+void ParallelLogScanner::share_out(const Source& source) {
+    const std::size_t count = (source.size() + piece_size_ - 1) / piece_size_;
+    LogScanner& carried = last_part();
+    std::vector<std::unique_ptr<LogScanner>> fresh(count);
+    pool_.run(count, [&](std::size_t j) {
+        const std::size_t span_begin = j * piece_size_;
+        const std::size_t span_end = std::min(span_begin + piece_size_, source.size());
+        scan_piece(source, span_begin, span_end, j == 0, [&]() -> LogScanner& {
+            if (j == 0) return carried;
+            fresh[j] = std::make_unique<LogScanner>(decoder_, kernel_);
+            return *fresh[j];
+        });
+    });
+    for (auto& part : fresh)
+        if (part) parts_.push_back({std::move(part), 0});
+}
+
+// Counts the lines before each part from `from` on, notes the first that
+// failed, and lets go of ended parts without report lines: of those only
+// the line count matters, and it is in the next part's count now. So the
+// parts kept grow with the report lines, not with the log.
+void ParallelLogScanner::settle(std::size_t from) {
+    // The part at `from` was counted when it came.
+    for (std::size_t i = from + 1; i < parts_.size(); ++i)
+        parts_[i].lines_before = parts_[i - 1].lines_before + parts_[i - 1].scanner->line_count();
+    for (std::size_t i = from; i < parts_.size(); ++i) {
+        const LogScanner& part = *parts_[i].scanner;
+        if (!part.ok()) {
+            bad_line_ = parts_[i].lines_before + part.bad_line();
+            return;
+        }
+    }
+    const auto last = parts_.end() - 1;
+    const auto ended = parts_.begin() + static_cast<std::ptrdiff_t>(from);
+    parts_.erase(std::remove_if(ended, last, [](const Part& p) { return p.scanner->report_lines().empty(); }), last);
+}
+
+void ParallelLogScanner::finish() {
+    if (!ok() || parts_.empty()) return;
+    parts_.back().scanner->finish();
+    settle(parts_.size() - 1);
+}
+
+std::vector<ParallelLogScanner::Piece> ParallelLogScanner::pieces() const {
+    std::vector<Piece> out;
+    if (!ok()) return out;
+    out.reserve(parts_.size());
+    std::size_t index = 0;
+    for (const Part& part : parts_) {
+        out.push_back({&part.scanner->report_lines(), &part.scanner->scores(), part.lines_before, index});
+        index += part.scanner->report_lines().size();
+    }
+    return out;
+}
+
+std::size_t ParallelLogScanner::report_count() const {
+    if (!ok()) return 0;
+    std::size_t count = 0;
+    for (const Part& part : parts_) count += part.scanner->report_lines().size();
+    return count;
+}
+
+void ParallelLogScanner::for_each_report_line(const std::function<void(const ReportLine&)>& visit) const {
+    for (const Piece& piece : pieces()) {
+        for (ReportLine line : *piece.lines) {
+            line.number += piece.lines_before;
+            visit(line);
+        }
+    }
+}
+
+}  // namespace scan

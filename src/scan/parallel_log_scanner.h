@@ -1,0 +1,87 @@
+// The log scan spread over several threads: a big block, or a big range of
+// the log file, is cut into pieces at line ends, and each piece gets a
+// LogScanner of its own. Line numbers
+// are counted over the whole log once the pieces are done, so the outcome
+// is what one LogScanner fed the same bytes would give.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "pool/worker_pool.h"
+#include "scan/log_scanner.h"
+#include "scan/scan_kernel.h"
+
+namespace scan {
+
+class ParallelLogScanner {
+public:
+    // A block of at least two pieces of `piece_size` bytes is shared out;
+    // smaller ones are scanned on the caller. Tests pass tiny pieces. At
+    // 1 MiB the caller has scanned a few already by the time the other
+    // threads have started, and the last piece to end ends soon after.
+    static constexpr std::size_t default_piece_size = std::size_t{1} << 20;
+    // A piece is fed to its scanner, and a file's bytes read, this much at
+    // a time: the scanner copies what it can't yet decide of a line, and
+    // read bytes stay in the cache.
+    static constexpr std::size_t default_step = std::size_t{64} << 10;
+    ParallelLogScanner(LineDecoder decoder, pool::WorkerPool& pool, std::size_t piece_size = default_piece_size,
+                       scan::kernels::Kernel kernel = scan::kernels::fastest_kernel(), std::size_t step = default_step);
+
+    void feed(std::string_view block);
+    // Fills `into` with the bytes at `offset`, from any thread; throws where
+    // it can't.
+    using ReadAt = std::function<void(std::uint64_t offset, std::span<char> into)>;
+    // As feed() for the `size` bytes at `offset` of a file, which each
+    // thread reads for itself: no thread waits on another's copy, and no
+    // mapping's page tables are built and torn down.
+    void feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at);
+    void finish();
+
+    bool ok() const { return bad_line_ == 0; }
+    std::size_t bad_line() const { return bad_line_; }
+
+    // The report lines as the pieces found them, in the log's order; none
+    // once !ok(). A piece's line numbers count from its own start.
+    struct Piece {
+        const std::vector<ReportLine>* lines;
+        const std::vector<double>* scores;  // as LogScanner::scores()
+        std::size_t lines_before;           // add to a line's number for the log's
+        std::size_t first_index;            // of its first report line, over the log
+    };
+    std::vector<Piece> pieces() const;
+
+    std::size_t report_count() const;
+    // In the log's order, numbered over the whole log; none once !ok().
+    void for_each_report_line(const std::function<void(const ReportLine&)>& visit) const;
+
+private:
+    LogScanner& last_part();
+    template <class Source>
+    void feed_source(const Source& source);
+    template <class Source>
+    void share_out(const Source& source);
+    void settle(std::size_t from);
+
+    LineDecoder decoder_;
+    pool::WorkerPool& pool_;
+    std::size_t piece_size_;
+    scan::kernels::Kernel kernel_;
+    std::size_t step_;
+    // Each starts at a line start and ends after a line end; only the last
+    // may still grow.
+    struct Part {
+        std::unique_ptr<LogScanner> scanner;
+        std::size_t lines_before;  // in the log, before the part's first line
+    };
+    std::vector<Part> parts_;
+    std::size_t bad_line_ = 0;  // of the first part that failed
+};
+
+}  // namespace scan

@@ -1,0 +1,122 @@
+// The program's SVG layout against the rules it shares with the page's
+// script: tests/page/chart_cases.json, also read by tests/page/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "mini_json.h"
+#include "page/chart_cases_json.h"
+#include "page/chart_layout.h"
+#include "page/chart_page.h"
+#include "stats/stability.h"
+
+namespace {
+
+const mini_json::Value& cases() {
+    static const mini_json::Value parsed = mini_json::parse(chart_cases_json());
+    return parsed;
+}
+
+std::vector<double> doubles(const std::vector<std::size_t>& v) { return {v.begin(), v.end()}; }
+
+page::Box box(const mini_json::Value& v) {
+    const std::vector<double> n = v.numbers();
+    return {n.at(0), n.at(1), n.at(2), n.at(3)};
+}
+
+TEST(SharedCases, NiceSteps) {
+    for (const auto& c : cases()["niceStep"].array())
+        EXPECT_EQ(page::nice_step(c["span"].number(), c["count"].number()), c["step"].number()) << c["span"].number();
+}
+
+TEST(SharedCases, RunAxis) {
+    for (const auto& c : cases()["runAxis"].array()) {
+        const auto nums = static_cast<std::size_t>(c["nums"].number());
+        const page::Axis a = page::run_axis(nums);
+        EXPECT_EQ(a.lower, c["lower"].number()) << nums;
+        EXPECT_EQ(a.upper, c["upper"].number()) << nums;
+        EXPECT_EQ(a.ticks, c["ticks"].numbers()) << nums;
+    }
+}
+
+TEST(SharedCases, ScoreAxisOfTheFirstView) {
+    for (const auto& c : cases()["boundAxis"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const page::Axis a = page::score_axis(c["data"].numbers());
+        EXPECT_EQ(a.lower, c["lower"].number());
+        EXPECT_EQ(a.upper, 2500);
+        EXPECT_EQ(a.ticks, c["ticks"].numbers());
+    }
+}
+
+TEST(SharedCases, Decimation) {
+    for (const auto& c : cases()["decimate"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const auto kept = page::decimate(c["data"].numbers(), static_cast<std::size_t>(c["columns"].number()));
+        EXPECT_EQ(doubles(kept), c["kept"].numbers());
+    }
+}
+
+TEST(SharedCases, DigitGroups) {
+    for (const auto& c : cases()["groupDigits"].array())
+        EXPECT_EQ(page::group_digits(c["text"].string()), c["grouped"].string());
+}
+
+TEST(SharedCases, LabelPlacement) {
+    for (const auto& c : cases()["labels"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const std::vector<double> b = c["bounds"].numbers();
+        std::vector<page::Point> points;
+        for (const auto& p : c["points"].array()) points.push_back({p.numbers().at(0), p.numbers().at(1)});
+        std::vector<page::Box> taken;
+        for (const auto& t : c["taken"].array()) taken.push_back(box(t));
+        std::vector<page::LabelRequest> labels;
+        for (const auto& l : c["labels"].array()) {
+            labels.push_back({l["kind"].string() == "line", l["x"].number(), l["y"].number(), l["w"].number(),
+                              l["h"].number(), l["side"].string() == "above", std::nullopt});
+            if (l.has("spare")) labels.back().spare = box(l["spare"]);
+        }
+        const auto boxes = page::place_labels(c["width"].number(), c["height"].number(),
+                                              {b.at(0), b.at(1), b.at(2), b.at(3)}, points, taken, labels);
+        const auto& expected = c["boxes"].array();
+        ASSERT_EQ(boxes.size(), expected.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const page::Box e = box(expected[i]);
+            EXPECT_EQ(boxes[i].x, e.x) << i;
+            EXPECT_EQ(boxes[i].y, e.y) << i;
+            EXPECT_EQ(boxes[i].w, e.w) << i;
+            EXPECT_EQ(boxes[i].h, e.h) << i;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Rolling means agree to rounding: both sides sum scores divided by the
+// window, in the same order.
+TEST(SharedCases, RollingMean) {
+    for (const auto& c : cases()["rollingMean"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const auto got = stats::rolling_mean(c["data"].numbers(), static_cast<std::size_t>(c["window"].number()),
+                                             c["low"].number(), c["high"].number());
+        const auto& want = c["mean"].array();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (std::holds_alternative<std::nullptr_t>(want[i].v)) {
+                EXPECT_TRUE(std::isnan(got[i])) << i;
+            } else {
+                EXPECT_NEAR(got[i], want[i].number(), std::fabs(want[i].number()) * 1e-12) << i;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "stats/stability.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page/chart_page.h"
+
+namespace {
+
+using Scores = std::vector<double>;
+using Figure = std::optional<double>;
+constexpr double largest = std::numeric_limits<double>::max();
+const Figure none = std::nullopt;
+
+Scores repeat(double v, std::size_t n) {
+    Scores s(n, v);
+    return s;
+}
+
+Scores joined(Scores a, const Scores& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Scores drift() {
+    Scores s;
+    for (int i = 0; i < 100; ++i) s.push_back(1500 - i);
+    return s;
+}
+
+// 60 runs that wobble between 1498 and 1502, one of them replaced.
+Scores wobble_with(double odd, std::size_t at) {
+    Scores s;
+    for (int i = 0; i < 60; ++i) s.push_back(1498 + i % 5);
+    s[at] = odd;
+    return s;
+}
+
+struct Case {
+    std::string what;
+    Scores data;
+    Figure percent;
+    std::optional<bool> pass;
+    Figure early_late;
+    Figure median;
+    Figure mad;
+    Figure slope;
+    std::vector<std::size_t> outliers;  // first runs of the list, in order
+};
+
+void expect_figure(const char* name, const Figure& got, const Figure& want) {
+    ASSERT_EQ(got.has_value(), want.has_value()) << name;
+    if (!want) return;
+    EXPECT_TRUE(std::isfinite(*got)) << name;
+    EXPECT_NEAR(*got, *want, std::max(1e-9, std::fabs(*want) * 1e-12)) << name;
+}
+
+TEST(Assess, TableOfSeries) {
+    const std::vector<Case> cases = {
+        {"empty", {}, none, std::nullopt, none, none, none, none, {}},
+        {"one run", {1500}, none, std::nullopt, none, 1500, 0, none, {}},
+        {"two runs", {1500, 1455}, 97, true, -3, 1477.5, 22.5, -4500, {}},
+        {"all equal", repeat(1500, 10), 100, true, 0, 1500, 0, 0, {}},
+        // First ten average 1495.5, last ten 1405.5.
+        {"a drift of one point a run", drift(), 1401.0 / 1500 * 100, false, -90 / 1495.5 * 100, 1450.5, 25, -100, {}},
+        // Slope: 50 * (-1250 - 1250) / (100 * 9999 / 12) per run.
+        {"a step down halfway",
+         joined(repeat(1500, 50), repeat(1400, 50)),
+         1400.0 / 1500 * 100,
+         false,
+         -100.0 / 1500 * 100,
+         1450,
+         50,
+         -125000.0 / 83325 * 100,
+         {}},
+        {"the 97% edge, just in", {10000, 9700}, 97, true, -3, 9850, 150, -30000, {}},
+        {"the 97% edge, just out", {10000, 9699}, 96.99, false, -3.01, 9849.5, 150.5, -30100, {}},
+        {"highest 0", {0, -5}, none, std::nullopt, none, -2.5, 2.5, -500, {}},
+        {"a highest of 0 or less", {-10, -20}, none, std::nullopt, -100, -15, 5, -1000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const stats::Stability s = stats::assess(c.data);
+        expect_figure("percent", s.percent, c.percent);
+        EXPECT_EQ(s.pass, c.pass);
+        expect_figure("early_late", s.early_late, c.early_late);
+        expect_figure("median", s.median, c.median);
+        expect_figure("mad", s.mad, c.mad);
+        expect_figure("slope", s.slope, c.slope);
+        std::vector<std::size_t> listed;
+        for (const auto& o : s.outliers) listed.push_back(o.index);
+        EXPECT_EQ(listed, c.outliers);
+    }
+}
+
+// One corrupt run: the median-based figures still describe the others and
+// the list names that run first.
+TEST(Assess, ACorruptRunStandsOutAndLeavesTheMedianAlone) {
+    for (const double odd : {1e300, -1e300}) {
+        SCOPED_TRACE(odd);
+        const stats::Stability s = stats::assess(wobble_with(odd, 30));
+        ASSERT_TRUE(s.median && s.mad);
+        EXPECT_GE(*s.median, 1498);
+        EXPECT_LE(*s.median, 1502);
+        EXPECT_LE(*s.mad, 2);
+        ASSERT_EQ(s.outlier_count, 1U);
+        EXPECT_EQ(s.outliers.at(0).index, 30U);
+        EXPECT_EQ(s.outliers.at(0).score, odd);
+        EXPECT_TRUE(std::isfinite(s.outliers.at(0).z));
+        EXPECT_EQ(s.pass, std::optional<bool>(false));
+        // The fences, and so the rolling mean, still lie around the others.
+        EXPECT_GT(*s.low, 1480);
+        EXPECT_LT(*s.high, 1520);
+    }
+}
+
+TEST(Assess, OutlierRuleByModifiedZScore) {
+    struct Rule {
+        std::string what;
+        Scores data;
+        std::vector<std::size_t> outliers;
+    };
+    // Median 10, MAD 0.5: |z| = 0.6745 * |v - 10| / 0.5, so 12 and 8 (2.7)
+    // stay in, 13 (4.05) and 30 are out, the farther first.
+    const std::vector<Rule> rules = {
+        {"within 3.5", {10, 10, 11, 9, 10, 10, 12, 8, 10, 10}, {}},
+        {"beyond 3.5, farthest first", {10, 10, 11, 9, 10, 10, 13, 8, 10, 30}, {9, 6}},
+        {"ties in run order", {10, 10, 11, 9, 30, 10, 10, 8, 10, -10}, {4, 9}},
+        // More than half alike: the mean absolute deviation (10) stands in.
+        {"MAD of 0", joined(repeat(1500, 9), {1600}), {9}},
+        {"all alike: none", repeat(7, 12), {}},
+        {"a step is no outlier", joined(repeat(1500, 30), repeat(1400, 30)), {}},
+    };
+    for (const Rule& r : rules) {
+        SCOPED_TRACE(r.what);
+        const stats::Stability s = stats::assess(r.data);
+        std::vector<std::size_t> listed;
+        for (const auto& o : s.outliers) {
+            listed.push_back(o.index);
+            EXPECT_GT(std::fabs(o.z), stats::outlier_z);
+            EXPECT_TRUE(o.score < *s.low || o.score > *s.high);
+        }
+        EXPECT_EQ(listed, r.outliers);
+        EXPECT_EQ(s.outlier_count, r.outliers.size());
+    }
+}
+
+TEST(Assess, TheListKeepsTheMostExtremeAndCountsAll) {
+    Scores data = repeat(1500, 200);
+    for (std::size_t i = 0; i < 200; i += 2) data[i] = 1501;  // MAD 0.5
+    for (std::size_t i = 0; i < 30; ++i) data[5 + i * 6] = 1600 + static_cast<double>(i);
+    const stats::Stability s = stats::assess(data);
+    EXPECT_EQ(s.outlier_count, 30U);
+    ASSERT_EQ(s.outliers.size(), stats::outliers_shown);
+    EXPECT_EQ(s.outliers.front().score, 1629);
+    EXPECT_EQ(s.outliers.back().score, 1629 - static_cast<double>(stats::outliers_shown) + 1);
+}
+
+// Early and late windows: a tenth of the runs, at least one.
+TEST(Assess, EdgeWindowsForShortSeries) {
+    const std::vector<std::pair<std::size_t, std::size_t>> windows = {{2, 1},  {9, 1},  {10, 1},  {19, 1},
+                                                                      {20, 2}, {60, 6}, {500, 50}};
+    for (const auto& [nums, window] : windows) EXPECT_EQ(stats::edge_window(nums), window) << nums;
+    // 12 runs: one each, the first against the last.
+    Scores twelve = repeat(1000, 12);
+    twelve.front() = 800;
+    twelve.back() = 1200;
+    const stats::Stability s = stats::assess(twelve);
+    EXPECT_EQ(s.window, 1U);
+    expect_figure("early_late", s.early_late, 50);
+    // 20 runs: two each.
+    Scores twenty = repeat(1000, 20);
+    twenty[1] = 800;
+    twenty[18] = 1100;
+    expect_figure("early_late", stats::assess(twenty).early_late, (1050.0 - 900) / 900 * 100);
+}
+
+TEST(Assess, RollingWindowFollowsTheLength) {
+    const std::vector<std::pair<std::size_t, std::size_t>> windows = {
+        {0, 0}, {9, 0}, {10, 5}, {60, 5}, {100, 5}, {200, 11}, {500, 25}, {10'000, 501}, {1'000'000, 50'001}};
+    for (const auto& [nums, window] : windows) EXPECT_EQ(stats::rolling_window(nums), window) << nums;
+}
+
+// At the ends of the doubles' range every figure is finite or absent, and
+// the text shown is a number or "—".
+TEST(Assess, EveryFigureFiniteOrAbsentAtTheExtremes) {
+    const std::vector<Scores> series = {
+        {1e308, -1e308},
+        {1e308, -1e308, 1e308, -1e308},
+        {largest, largest, -largest},
+        {-largest, 1},
+        {largest, 0.5},
+        repeat(largest, 30),
+        repeat(-largest, 30),
+        {1e-300, 1e300},
+        wobble_with(1e308, 0),
+        wobble_with(-largest, 59),
+        joined(repeat(1e308, 40), repeat(-1e308, 40)),
+    };
+    for (const Scores& data : series) {
+        const stats::Stability s = stats::assess(data);
+        for (const Figure& f : {s.percent, s.early_late, s.median, s.mad, s.slope, s.low, s.high}) {
+            if (f) {
+                EXPECT_TRUE(std::isfinite(*f)) << data.front() << " ... " << data.back();
+            }
+        }
+        if (s.percent) {
+            EXPECT_EQ(*s.pass, *s.percent >= 97);
+        }
+        for (const auto& o : s.outliers) EXPECT_TRUE(std::isfinite(o.z));
+        if (s.median) {
+            EXPECT_NE(page::format_number(*s.median, 2), "—");
+        }
+        ASSERT_TRUE(s.low && s.high);
+        for (const double m : stats::rolling_mean(data, 5, *s.low, *s.high))
+            EXPECT_TRUE(std::isnan(m) || std::isfinite(m));
+    }
+    // Means of the largest doubles don't overflow in the sums.
+    const stats::Stability top = stats::assess(repeat(largest, 30));
+    expect_figure("early_late", top.early_late, 0);
+    expect_figure("percent", top.percent, 100);
+    expect_figure("median", top.median, largest);
+    const stats::Stability swing = stats::assess(Scores{1e308, -1e308});
+    expect_figure("percent", swing.percent, -100);
+    expect_figure("early_late", swing.early_late, -200);
+    expect_figure("slope", swing.slope, none);  // -2e310 points per 100 runs
+}
+
+}  // namespace
