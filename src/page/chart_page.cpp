@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "page/chart_layout.h"
+#include "page/format.h"
 #include "page/page_assets.h"
 #include "page/page_context.h"
 #include "page/pixel_text.h"
 #include "page/score_text.h"
 #include "pool/worker_pool.h"
 #include "stats/stability.h"
-#include "text/utf8.h"
 
 namespace page {
 namespace {
@@ -40,29 +40,12 @@ const std::string clip_note = "超出 " + bound_text + "，截于顶边";
 constexpr std::string_view rolling_colour = "#ffd43b";
 constexpr std::string_view outlier_colour = "#e8590c";
 
-std::string chars(double value, std::chars_format format, int precision) {
-    std::array<char, 400> buffer{};
-    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
-    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
-}
-
 // Shortest text that reads back as the same double: JSON and JS agree.
 std::string json_number(double v) {
     if (!std::isfinite(v)) return "null";
     std::array<char, 64> buffer{};
     const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v + 0.0);
     return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("null");
-}
-
-// Rough advance of a label in the page's fonts, for sizing boxes.
-double text_width(std::string_view s, double font_size) {
-    double w = 0;
-    for (std::size_t pos = 0; pos < s.size();) {
-        const char32_t cp = text::decode_utf8(s, pos);
-        if (cp == text::invalid_code_point) break;
-        w += cp >= 0x2E80 ? font_size : font_size * 0.6;
-    }
-    return w;
 }
 
 constexpr double label_size = 13;
@@ -482,33 +465,6 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     out += '"';
 }
-
-std::string format_value(double value, int decimals) {
-    if (!std::isfinite(value)) return "—";
-    const bool huge = std::fabs(value) >= 1e15;
-    std::string s =
-        huge ? chars(value, std::chars_format::scientific, 3) : chars(value + 0.0, std::chars_format::fixed, decimals);
-    const std::size_t end = huge ? s.find('e') : s.size();
-    std::size_t cut = end;
-    if (s.find('.') < end) {
-        while (s[cut - 1] == '0') --cut;
-        if (s[cut - 1] == '.') --cut;
-    }
-    s.erase(cut, end - cut);
-    if (s == "-0") s = "0";
-    return s;
-}
-
-std::string group_digits(std::string s) {
-    const std::size_t from = s.starts_with('-') ? 1 : 0;
-    std::size_t end = from;
-    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
-    if (end - from < 5) return s;
-    for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, 1, ',');
-    return s;
-}
-
-std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
 
 std::string chart_page(std::span<const double> data, const PageContext& context) {
     const Figures figures = work_out(data);

@@ -20,12 +20,4 @@ void append_html_escaped(std::string& out, std::string_view text);
 // A JSON string literal that is also safe inside a <script> element.
 void append_json_string(std::string& out, std::string_view text);
 
-// Numbers as the page shows them: whole numbers in full up to 1e15, else
-// four significant digits with an exponent; `decimals` at most after the point.
-std::string format_value(double value, int decimals = 0);
-// As shown to the reader: digits grouped in threes with commas from five
-// digits up (a four-digit score reads best as it is); never for page data.
-std::string group_digits(std::string s);
-std::string format_number(double value, int decimals = 0);
-
 }  // namespace page

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "page/chart_page.h"
+#include "page/format.h"
 #include "page/page_context.h"
 
 namespace page {

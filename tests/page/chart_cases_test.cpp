@@ -13,7 +13,7 @@
 #include "mini_json.h"
 #include "page/chart_cases_json.h"
 #include "page/chart_layout.h"
-#include "page/chart_page.h"
+#include "page/format.h"
 #include "stats/stability.h"
 
 namespace {
@@ -66,6 +66,20 @@ TEST(SharedCases, Decimation) {
 TEST(SharedCases, DigitGroups) {
     for (const auto& c : cases()["groupDigits"].array())
         EXPECT_EQ(page::group_digits(c["text"].string()), c["grouped"].string());
+}
+
+TEST(SharedCases, NumbersAsShown) {
+    for (const auto& c : cases()["formatNumber"].array()) {
+        const bool nan = std::holds_alternative<std::nullptr_t>(c["value"].v);
+        const double value = nan ? std::nan("") : c["value"].number();
+        EXPECT_EQ(page::format_number(value, static_cast<int>(c["digits"].number())), c["text"].string()) << value;
+    }
+}
+
+TEST(SharedCases, TextWidths) {
+    for (const auto& c : cases()["textWidth"].array())
+        EXPECT_NEAR(page::text_width(c["text"].string(), c["size"].number()), c["width"].number(), 1e-9)
+            << c["text"].string();
 }
 
 TEST(SharedCases, LabelPlacement) {

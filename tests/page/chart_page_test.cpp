@@ -1,4 +1,5 @@
 #include "page/chart_page.h"
+#include "page/format.h"
 
 #include <gtest/gtest.h>
 

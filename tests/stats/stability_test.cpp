@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "page/chart_page.h"
+#include "page/format.h"
 
 namespace {
 

@@ -1,0 +1,59 @@
+#include "page/format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <system_error>
+
+#include "text/utf8.h"
+
+namespace page {
+namespace {
+
+std::string chars(double value, std::chars_format format, int precision) {
+    std::array<char, 400> buffer{};
+    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
+}
+
+}  // namespace
+
+std::string format_value(double value, int decimals) {
+    if (!std::isfinite(value)) return "—";
+    const bool huge = std::fabs(value) >= 1e15;
+    std::string s =
+        huge ? chars(value, std::chars_format::scientific, 3) : chars(value + 0.0, std::chars_format::fixed, decimals);
+    const std::size_t end = huge ? s.find('e') : s.size();
+    std::size_t cut = end;
+    if (s.find('.') < end) {
+        while (s[cut - 1] == '0') --cut;
+        if (s[cut - 1] == '.') --cut;
+    }
+    s.erase(cut, end - cut);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string group_digits(std::string s) {
+    const std::size_t from = s.starts_with('-') ? 1 : 0;
+    std::size_t end = from;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+    if (end - from < 5) return s;
+    for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, 1, ',');
+    return s;
+}
+
+std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
+
+double text_width(std::string_view s, double font_size) {
+    double w = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const char32_t cp = text::decode_utf8(s, pos);
+        if (cp == text::invalid_code_point) break;
+        w += cp >= 0x2E80 ? font_size : font_size * 0.6;
+    }
+    return w;
+}
+
+}  // namespace page

@@ -1,0 +1,24 @@
+// Numbers and text as the page shows them, by the same rules as the page's
+// script (browser/format.js; both are held to tests/page/chart_cases.json).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace page {
+
+// Whole numbers in full up to 1e15, else four significant digits with an
+// exponent; `decimals` at most after the point (ties to even), trailing
+// zeros dropped. Plain digits, as the page's data may carry them.
+std::string format_value(double value, int decimals = 0);
+// Digits grouped in threes with commas from five digits up (a four-digit
+// score reads best as it is); never for page data.
+std::string group_digits(std::string s);
+// format_value, grouped: what the reader sees.
+std::string format_number(double value, int decimals = 0);
+
+// Rough advance of a label in the page's fonts, for sizing boxes: a wide
+// character (CJK and up) is a full em, any other 0.6 em.
+double text_width(std::string_view s, double font_size);
+
+}  // namespace page
