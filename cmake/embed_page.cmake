@@ -1,22 +1,91 @@
 # Run with cmake -P: turns the page's script modules and style sheet into
-# src/page/browser_assets.h's two byte arrays (no string literal, whose size
-# MSVC limits). The modules, given in the order they depend on each other,
-# become one classic script: each runs in its own function, its exports
-# gathered into an object, and each import reads from those objects.
+# src/page/page_assets.h's two byte arrays (no string literal, whose size
+# MSVC limits). The modules, found from the entry by their imports and put
+# in the order they depend on each other, become one classic script: each
+# runs in its own function, its exports gathered into an object, and each
+# import reads from those objects. Writes OUT.d, the modules read, for the
+# build to know when to run again.
 #
-# -DOUT=file.cpp -DSTYLE=page.css -DMODULES=a.js;b.js;...
+# -DOUT=file.cpp -DSTYLE=page.css -DENTRY=dir/main.js
 cmake_minimum_required(VERSION 3.25)
 
+get_filename_component(dir "${ENTRY}" DIRECTORY)
+get_filename_component(entry "${ENTRY}" NAME_WE)
+
+# The import lines of a module's text (after a leading newline); without
+# their closing semicolon, which would split the list.
+function(import_lines body out)
+  string(REGEX MATCHALL "\nimport \\{[^}]*\\} from \"\\./[a-z_]+\\.js\"" lines "${body}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+function(imported_module line out)
+  string(REGEX REPLACE ".*\"\\./([a-z_]+)\\.js\"$" "\\1" name "${line}")
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# Depth first from the entry: a module comes after all it imports.
+set(order "")
+function(visit name trail)
+  if(name IN_LIST order)
+    return()
+  endif()
+  if(name IN_LIST trail)
+    list(APPEND trail ${name})
+    list(JOIN trail " -> " circle)
+    message(FATAL_ERROR "the page's modules import each other in a circle: ${circle}")
+  endif()
+  if(NOT EXISTS "${dir}/${name}.js")
+    list(GET trail -1 importer)
+    message(FATAL_ERROR "${dir}/${importer}.js imports ${name}.js, which is not there")
+  endif()
+  file(READ "${dir}/${name}.js" body)
+  import_lines("\n${body}" lines)
+  foreach(line IN LISTS lines)
+    imported_module("${line}" module)
+    visit(${module} "${trail};${name}")
+  endforeach()
+  list(APPEND order ${name})
+  set(order "${order}" PARENT_SCOPE)
+endfunction()
+visit(${entry} "")
+
 set(script "(function () {\n\"use strict\";\nconst modules = {};\n")
-foreach(module IN LISTS MODULES)
-  get_filename_component(name "${module}" NAME_WE)
+foreach(name IN LISTS order)
+  set(module "${dir}/${name}.js")
   file(READ "${module}" body)
   set(body "\n${body}")
   string(REGEX MATCHALL "\nexport (async function|function|const|let|class) [A-Za-z_0-9]+" exported "${body}")
+  string(REGEX MATCHALL "\nexport " every "${body}")
+  list(LENGTH exported known)
+  list(LENGTH every all)
+  if(NOT known EQUAL all)
+    message(FATAL_ERROR "${module}: only `export function|const|let|class name` can be embedded")
+  endif()
   set(names "")
   foreach(line IN LISTS exported)
     string(REGEX REPLACE ".* " "" line "${line}")
     list(APPEND names "${line}")
+  endforeach()
+  set(exports_${name} "${names}")
+  # Every name imported must be one the other module exports.
+  import_lines("${body}" lines)
+  foreach(line IN LISTS lines)
+    imported_module("${line}" from)
+    string(REGEX REPLACE "^\nimport \\{([^}]*)\\}.*" "\\1" wanted "${line}")
+    string(REPLACE "," ";" wanted "${wanted}")
+    foreach(want IN LISTS wanted)
+      string(STRIP "${want}" want)
+      if(want STREQUAL "")
+        continue()
+      endif()
+      if(NOT DEFINED exports_${from})
+        message(FATAL_ERROR "${module} comes before ${from}.js, which it imports")
+      endif()
+      if(NOT want IN_LIST exports_${from})
+        message(FATAL_ERROR "${module} imports ${want} from ${from}.js, which does not export it by that name")
+      endif()
+    endforeach()
   endforeach()
   list(JOIN names ", " names)
   string(REGEX REPLACE "\nimport (\\{[^}]*\\}) from \"\\./([a-z_]+)\\.js\";" "\nconst \\1 = modules.\\2;" body "${body}")
@@ -54,3 +123,11 @@ string(APPEND cpp "std::string_view page_style() { return {style_bytes, sizeof s
 file(WRITE "${OUT}.tmp" "${cpp}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")
+
+set(read "${STYLE}")
+foreach(name IN LISTS order)
+  list(APPEND read "${dir}/${name}.js")
+endforeach()
+list(TRANSFORM read REPLACE " " "\\\\ ")
+list(JOIN read " " read)
+file(WRITE "${OUT}.d" "${OUT}: ${read}\n")

@@ -5,15 +5,16 @@ import { test } from "node:test";
 import { fittedAxis, scale } from "../../src/page/browser/axes.js";
 import { blockIndex, decimate, extremes, pick } from "../../src/page/browser/decimate.js";
 import { csvText } from "../../src/page/browser/export.js";
-import { formatDifference, formatValue } from "../../src/page/browser/format.js";
+import { formatDifference, formatNumber } from "../../src/page/browser/format.js";
 import { overlaps } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
 import { tipText } from "../../src/page/browser/tooltip.js";
 import { clampRange, follow, pinchRange, selectRange } from "../../src/page/browser/zoom.js";
+import { chart } from "./chart_settings.mjs";
 
 function series(data) {
   const mean = data.reduce((a, b) => a + b, 0) / (data.length || 1);
-  return { data, nums: data.length, mean, all: data.length ? extremes(data, 0, data.length - 1) : null };
+  return { data, nums: data.length, mean, chart, all: data.length ? extremes(data, 0, data.length - 1) : null };
 }
 
 function around(nums, centre, spread, seed = 1) {
@@ -182,13 +183,13 @@ test("zoom ranges", () => {
 
 test("numbers are grouped for reading, in the tooltip too", () => {
   const cases = [
-    [formatValue(1503), "1503"],
-    [formatValue(20000), "20,000"],
-    [formatValue(3305.2166, 2), "3305.22"],
-    [formatValue(-1.7e308), "-1.7e+308"],
+    [formatNumber(1503), "1503"],
+    [formatNumber(20000), "20,000"],
+    [formatNumber(3305.2166, 2), "3305.22"],
+    [formatNumber(-1.7e308), "-1.7e+308"],
     [formatDifference(1.7e308, -1.7e308 / 3), "+2.267e+308"],
-    [tipText(19999, 1432, 1500, false), "第 20,000 次得分：1432\n循环次数：19,999\n与平均值之差：-68"],
-    [tipText(2, 3100, 1500, true), "第 3 次得分：3100\n循环次数：2\n与平均值之差：+1600\n超出 2500，图中截于顶边"],
+    [tipText(19999, 1432, 1500, chart, false), "第 20,000 次得分：1432\n循环次数：19,999\n与平均值之差：-68"],
+    [tipText(2, 3100, 1500, chart, true), "第 3 次得分：3100\n循环次数：2\n与平均值之差：+1600\n超出 2500，图中截于顶边"],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
 });

@@ -6,7 +6,7 @@ import { test } from "node:test";
 
 import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
 import { decimate } from "../../src/page/browser/decimate.js";
-import { groupDigits } from "../../src/page/browser/format.js";
+import { formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
 import { placeLabels } from "../../src/page/browser/labels.js";
 import { rollingMean } from "../../src/page/browser/trend.js";
 
@@ -25,7 +25,7 @@ test("run axis", () => {
 
 test("score axis of the first view", () => {
   for (const c of cases.boundAxis) {
-    const a = boundAxis(c.data.length ? Math.min(...c.data) : undefined);
+    const a = boundAxis(c.data.length ? Math.min(...c.data) : undefined, 2500);
     assert.deepEqual(a, { lower: c.lower, upper: 2500, ticks: c.ticks }, c.what);
   }
 });
@@ -38,6 +38,14 @@ test("decimation", () => {
 
 test("digit groups", () => {
   for (const c of cases.groupDigits) assert.equal(groupDigits(c.text), c.grouped, c.text);
+});
+
+test("numbers as shown", () => {
+  for (const c of cases.formatNumber) assert.equal(formatNumber(c.value ?? NaN, c.digits), c.text, String(c.value));
+});
+
+test("text widths", () => {
+  for (const c of cases.textWidth) assert.ok(Math.abs(textWidth(c.text, c.size) - c.width) <= 1e-9, c.text);
 });
 
 test("label placement", () => {

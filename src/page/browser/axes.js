@@ -1,9 +1,6 @@
 // Axis ranges and their ticks. runAxis and boundAxis follow the same rules
 // as the program's own SVG (tests/page/chart_cases.json holds both to them).
 
-// The vertical axis of the first view ends here whatever the scores are.
-export const scoreBound = 2500;
-
 // 1, 2, 2.5 or 5 times a power of ten, at least 1: scores and runs are
 // whole numbers, so are the ticks.
 export function niceStep(span, count) {
@@ -38,14 +35,15 @@ export function runAxis(nums, from = 0, to = nums - 1, count = 10) {
   return { lower: from, upper: to, ticks: multiples(from, to, niceStep(to - from, count)) };
 }
 
-// Upper bound scoreBound; the lower bound a tick below the lowest score (0
-// when there is none, or when even the lowest is above the bound).
-export function boundAxis(lowest) {
-  const a = { lower: 0, upper: scoreBound, ticks: [] };
-  if (lowest === undefined) lowest = scoreBound;
-  let step = niceStep(scoreBound, 5);
-  if (lowest < scoreBound) {
-    step = niceStep(scoreBound - lowest, 5);
+// Up to `bound` whatever the scores are; the lower bound a tick below the
+// lowest score (0 when there is none, or when even the lowest is above the
+// bound).
+export function boundAxis(lowest, bound) {
+  const a = { lower: 0, upper: bound, ticks: [] };
+  if (lowest === undefined) lowest = bound;
+  let step = niceStep(bound, 5);
+  if (lowest < bound) {
+    step = niceStep(bound - lowest, 5);
     a.lower = Math.floor(lowest / step) * step;
     // Keep the lowest point off the bottom edge.
     if (lowest - a.lower < step / 5) a.lower -= step;

@@ -2,6 +2,7 @@
 // only when first asked for: the page loads without them, and a question
 // about a few runs reads only the stretches of text that hold them.
 import { blockIndex, extremes } from "./decimate.js";
+import { chartSettings } from "./settings.js";
 
 // The score text's code characters ('!' ... '~' without '<') by char code;
 // page/score_text.h has the format and its marks.
@@ -116,7 +117,8 @@ export function decodeScores(text, nums, marks = null) {
 }
 
 export function readSeries(doc) {
-  const { nums, mean, plot } = JSON.parse(doc.getElementById("r15-data").textContent);
+  const { nums, mean, plot, line } = JSON.parse(doc.getElementById("r15-data").textContent);
+  let chart;
   let text = null;
   let data = null;
   let all;
@@ -131,6 +133,11 @@ export function readSeries(doc) {
     mean,
     // The first view's geometry as the program drew it.
     plot,
+    // The chart's names, background and bound.
+    get chart() {
+      chart ??= chartSettings(line);
+      return chart;
+    },
     get loaded() {
       return data !== null || (text?.complete ?? false);
     },

@@ -9,12 +9,26 @@ export function groupDigits(text) {
   return m[1] + m[2].replace(/\B(?=(\d{3})+$)/g, ",") + m[3];
 }
 
+// toFixed and toExponential take a tie away from zero, the program's own
+// text takes the even digit: a tie that came out odd steps back one (an odd
+// digit needs no borrow).
+function rounded(v, digits) {
+  const huge = Math.abs(v) >= 1e15;
+  const s = huge ? v.toExponential(3) : v.toFixed(digits);
+  // Exact: scaling by a power of two, and a double this large is whole.
+  const tie = huge ? /^\d{4}50*$/.test(BigInt(Math.abs(v)).toString()) : Math.abs((v * 2 ** (digits + 1)) % 2) === 1;
+  const at = huge ? s.indexOf("e") - 1 : s.length - 1;
+  const last = Number(s[at]);
+  return tie && last % 2 ? s.slice(0, at) + (last - 1) + s.slice(at + 1) : s;
+}
+
 // Whole numbers in full up to 1e15, else four significant digits with an
-// exponent; at most `digits` after the point, trailing zeros dropped.
-export function formatValue(v, digits = 0) {
+// exponent; at most `digits` after the point, trailing zeros dropped; then
+// grouped for reading.
+export function formatNumber(v, digits = 0) {
   if (!Number.isFinite(v)) return "—";
-  if (Math.abs(v) >= 1e15) return v.toExponential(3).replace(/\.?0+e/, "e");
-  let s = v.toFixed(digits);
+  let s = rounded(v, digits);
+  if (Math.abs(v) >= 1e15) return s.replace(/\.?0+e/, "e");
   if (s.includes(".")) s = s.replace(/0+$/, "").replace(/\.$/, "");
   if (s === "-0") s = "0";
   return groupDigits(s);
@@ -23,7 +37,7 @@ export function formatValue(v, digits = 0) {
 // v - m, even where the difference itself would overflow.
 export function formatDifference(v, m) {
   const e = v - m;
-  if (Number.isFinite(e)) return (e > 0 ? "+" : "") + formatValue(e, 2);
+  if (Number.isFinite(e)) return (e > 0 ? "+" : "") + formatNumber(e, 2);
   const [mantissa, exponent] = (v / 2 - m / 2).toExponential(12).split("e");
   let k = parseFloat(mantissa) * 2;
   let x = Number(exponent);

@@ -2,18 +2,8 @@
 // runs in range, the marks and where their labels go. Pure: no page access.
 import { boundAxis, fittedAxis, runAxis, scale } from "./axes.js";
 import { decimate, extremes } from "./decimate.js";
-import { formatValue, textWidth } from "./format.js";
+import { formatNumber, textWidth } from "./format.js";
 import { placeLabels } from "./labels.js";
-
-export const names = {
-  series: "R15循环跑分成绩",
-  x: "循环次数",
-  y: "得分",
-  max: "最大值",
-  min: "最小值",
-  mean: "平均值",
-};
-export const clipNote = "超出 2500，截于顶边";
 
 export const fonts = { tick: 12, name: 13, legend: 12, mark: 12 };
 const labelHeight = 22;
@@ -24,12 +14,13 @@ const columnWidth = 3.3;
 // The dashed sample before the average's label when it stands above the plot.
 export const spareSample = 28;
 
-// series: {data, nums, mean, all: extremes of the whole series, index:
-// its blockIndex, rolling: its rolling mean, outliers: runs to mark (the
-// last three optional)}
+// series: {data, nums, mean, chart: its settings (settings.js), all:
+// extremes of the whole series, index: its blockIndex, rolling: its rolling
+// mean, outliers: runs to mark (the last three optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to}
 export function layOut(series, view) {
-  const { data, nums, mean, all } = series;
+  const { data, nums, mean, all, chart } = series;
+  const { names } = chart;
   const { width, height, mode } = view;
   const from = mode === "bound" || !nums ? 0 : view.from;
   const to = mode === "bound" || !nums ? Math.max(nums - 1, 0) : view.to;
@@ -43,19 +34,19 @@ export function layOut(series, view) {
   const kept = nums ? decimate(data, first, last, Math.max(1, Math.floor(width0 / columnWidth)), series.index) : [];
   const seen = nums ? extremes(data, 0, -1, kept) : null;
   let y;
-  if (mode === "bound") y = boundAxis(nums ? all.min : undefined);
+  if (mode === "bound") y = boundAxis(nums ? all.min : undefined, chart.bound);
   else if (nums) y = fittedAxis(Math.min(seen.min, mean), Math.max(seen.max, mean));
   else y = fittedAxis(0, 1);
-  const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatValue(t), fonts.tick)));
+  const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatNumber(t), fonts.tick)));
   const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
   const plotWidth = frame.right - frame.left;
   const x = runAxis(nums, from, to, Math.max(2, Math.min(10, Math.floor(plotWidth / 90))));
   const px = scale(x, frame.left, frame.right);
   const toY = scale(y, frame.bottom, frame.top);
   const py = (v) => toY(Math.min(Math.max(v, y.lower), y.upper));
-  const out = { frame, x, y, px, py, from, to, mode, line: [], runs: [], clipped: [], marks: [], symbols: false };
-  out.legend = legend(frame, mode === "bound" && nums > 0 && all.max > y.upper);
-  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame)];
+  const out = { frame, x, y, px, py, from, to, mode, chart, line: [], runs: [], clipped: [], marks: [], symbols: false };
+  out.legend = legend(frame, names.series, mode === "bound" && nums > 0 && all.max > y.upper ? clipNote(chart) : null);
+  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, names.y)];
   if (!nums) return out;
 
   // Where the range ends between runs, the line goes on to the next run
@@ -79,12 +70,12 @@ export function layOut(series, view) {
   const requests = [];
   for (const [kind, index, side] of [["max", all.maxIndex, "above"], ["min", all.minIndex, "below"]]) {
     if (index < from || index > to) continue;
-    const text = `${names[kind]} ${formatValue(data[index])}`;
+    const text = `${names[kind]} ${formatNumber(data[index])}`;
     const mark = { kind, index, value: data[index], x: px(index), y: py(data[index]), text };
     out.marks.push(mark);
     requests.push({ kind: "mark", x: mark.x, y: mark.y, w: textWidth(text, fonts.mark) + 16, h: labelHeight, side });
   }
-  const meanText = `${names.mean} ${formatValue(mean, 2)}`;
+  const meanText = `${names.mean} ${formatNumber(mean, 2)}`;
   out.mean = { y: py(mean), text: meanText };
   const meanWidth = textWidth(meanText, fonts.mark) + 12;
   // Where the series crowds the line, the label goes beside the legend,
@@ -139,17 +130,20 @@ function frameOf(width, height, left) {
   return { width, height, left, top: 52, right: width - 18, bottom: height - 46 };
 }
 
-// The series' name, and the clipping note when runs are clipped, above the
-// plot from its left edge (the right end is the average label's spare place).
-function legend(frame, clipped) {
-  const w = 36 + textWidth(names.series, fonts.legend);
-  const noteWidth = clipped ? 24 + 14 + textWidth(clipNote, fonts.legend) : 0;
+const clipNote = (chart) => `超出 ${chart.boundText}，截于顶边`;
+
+// The series' name, and the clipping note (null when no run is clipped),
+// above the plot from its left edge (the right end is the average label's
+// spare place).
+function legend(frame, name, note) {
+  const w = 36 + textWidth(name, fonts.legend);
+  const noteWidth = note ? 24 + 14 + textWidth(note, fonts.legend) : 0;
   const x = frame.left;
-  const notes = clipped ? [{ x: x + w + 24, y: 6, w: noteWidth - 24, h: 20 }] : [];
-  return { x, y: 20, box: { x, y: 6, w, h: 20 }, notes, noteX: x + w + 24 };
+  const notes = note ? [{ x: x + w + 24, y: 6, w: noteWidth - 24, h: 20 }] : [];
+  return { x, y: 20, box: { x, y: 6, w, h: 20 }, name, note, notes, noteX: x + w + 24 };
 }
 
-function nameBox(frame) {
-  const w = textWidth(names.y, fonts.name);
+function nameBox(frame, name) {
+  const w = textWidth(name, fonts.name);
   return { x: frame.left - w / 2 - 2, y: frame.top - 28, w: w + 4, h: 20 };
 }

@@ -5,7 +5,7 @@
 // Live, both views are drawn at their size in CSS pixels and the zoom
 // controls work.
 import { readSeries } from "./data.js";
-import { formatValue } from "./format.js";
+import { formatNumber } from "./format.js";
 import { addTrend, wireSummary } from "./report.js";
 import { View } from "./view.js";
 
@@ -39,8 +39,8 @@ function start(doc) {
   });
   function update() {
     const { from, to } = fitted.range;
-    const shown = `第 ${formatValue(Math.ceil(from) + 1)}–${formatValue(Math.floor(to) + 1)} 次`;
-    readout.textContent = series.nums > 1 ? `${shown}，共 ${formatValue(series.nums)} 次` : "";
+    const shown = `第 ${formatNumber(Math.ceil(from) + 1)}–${formatNumber(Math.floor(to) + 1)} 次`;
+    readout.textContent = series.nums > 1 ? `${shown}，共 ${formatNumber(series.nums)} 次` : "";
     resetButton.disabled = !fitted.zoomed;
   }
   resetButton.addEventListener("click", () => fitted.reset());

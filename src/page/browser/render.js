@@ -1,9 +1,8 @@
 // SVG markup of a laid-out view. Every text is escaped; every number is a
 // finite pixel coordinate rounded to a tenth.
-import { formatValue } from "./format.js";
-import { clipNote, names, spareSample } from "./layout.js";
+import { formatNumber } from "./format.js";
+import { spareSample } from "./layout.js";
 
-export const background = "#9AC0CD";
 export const seriesColour = "#b3261e";
 export const rollingColour = "#ffd43b";
 export const outlierColour = "#e8590c";
@@ -30,8 +29,9 @@ function axes(v) {
   for (const t of v.y.ticks) out.push(`M${n(f.left - 5)} ${n(v.py(t))}h5`);
   for (const t of v.x.ticks) out.push(`M${n(v.px(t))} ${n(f.bottom)}v5`);
   out.push('"/></g>');
-  for (const t of v.y.ticks) out.push(text(f.left - 8, v.py(t) + 4, "end", formatValue(t), "tick"));
-  for (const t of v.x.ticks) out.push(text(v.px(t), f.bottom + 20, "middle", formatValue(t), "tick"));
+  for (const t of v.y.ticks) out.push(text(f.left - 8, v.py(t) + 4, "end", formatNumber(t), "tick"));
+  for (const t of v.x.ticks) out.push(text(v.px(t), f.bottom + 20, "middle", formatNumber(t), "tick"));
+  const { names } = v.chart;
   out.push(text(f.left, f.top - 12, "middle", names.y, "name"));
   out.push(text((f.left + f.right) / 2, f.bottom + 40, "middle", names.x, "name"));
   return out.join("");
@@ -41,10 +41,10 @@ function legend(v) {
   const l = v.legend;
   const out = [`<g class="legend"><path stroke="${seriesColour}" stroke-width="5" d="M${n(l.x)} ${n(l.y - 5)}h28"/>`];
   out.push(`<circle cx="${n(l.x + 14)}" cy="${n(l.y - 5)}" r="4" fill="#fff" stroke="${seriesColour}" stroke-width="2"/>`);
-  out.push(text(l.x + 36, l.y, "start", names.series, "legend"));
-  if (l.notes.length) {
+  out.push(text(l.x + 36, l.y, "start", l.name, "legend"));
+  if (l.note) {
     out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="M${n(l.noteX + 6)} ${n(l.y - 11)}l6 11h-12z"/>`);
-    out.push(text(l.noteX + 18, l.y, "start", clipNote, "legend"));
+    out.push(text(l.noteX + 18, l.y, "start", l.note, "legend"));
   }
   out.push("</g>");
   return out.join("");
@@ -128,7 +128,7 @@ export function bandBox(v, band) {
 // without a band, so that a zoom elsewhere only moves it.
 export function render(v, { band }) {
   const box = bandBox(v, band) ?? { x: 0, y: 0, width: 0, height: 0 };
-  const out = [`<rect class="background" width="100%" height="100%" fill="${background}"/>`];
+  const out = [`<rect class="background" width="100%" height="100%" fill="${v.chart.background}"/>`];
   out.push(`<rect class="zoom-band" x="${box.x}" y="${box.y}" width="${box.width}" height="${box.height}" fill="#fff" fill-opacity=".35"${band ? "" : ' visibility="hidden"'}/>`);
   const f = v.frame;
   out.push(axes(v), legend(v), series(v), marks(v));

@@ -1,12 +1,12 @@
 // What the tooltip says about a run, and where it goes.
-import { scoreBound } from "./axes.js";
-import { formatDifference, formatValue } from "./format.js";
+import { formatDifference, formatNumber } from "./format.js";
 
-export function tipText(run, score, mean, clipped) {
+// chart: the chart's settings (settings.js); clipped: drawn against the bound.
+export function tipText(run, score, mean, chart, clipped) {
   return (
-    `第 ${formatValue(run + 1)} 次得分：${formatValue(score)}\n循环次数：${formatValue(run)}` +
+    `第 ${formatNumber(run + 1)} 次得分：${formatNumber(score)}\n${chart.names.x}：${formatNumber(run)}` +
     `\n与平均值之差：${formatDifference(score, mean)}` +
-    (clipped && score > scoreBound ? `\n超出 ${scoreBound}，图中截于顶边` : "")
+    (clipped && score > chart.bound ? `\n超出 ${chart.boundText}，图中截于顶边` : "")
   );
 }
 
