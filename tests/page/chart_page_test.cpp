@@ -1,5 +1,4 @@
 #include "page/chart_page.h"
-#include "page/format.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "page/chart_layout.h"
+#include "page/format.h"
 #include "page/score_text.h"
 #include "stats/stability.h"
 #include "text/utf8.h"
