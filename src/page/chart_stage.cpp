@@ -14,7 +14,11 @@
 namespace page {
 namespace {
 
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string two(int v) {
+    std::string text = v < 10 ? "0" : "";  // not a literal before a temporary: GCC 12's -Wrestrict at -O3
+    text += std::to_string(v);
+    return text;
+}
 
 std::string made_text(const platform::LocalTime& t) {
     std::string s =

@@ -23,9 +23,17 @@ std::string escaped(std::string_view s) {
     return out;
 }
 
+// Built by appending to the sign: a literal put before a temporary string
+// trips GCC 12's -Wrestrict at -O3.
+std::string signed_number(double v, bool with_sign) {
+    std::string text = with_sign && v > 0 ? "+" : "";
+    text += format_number(v, 2);
+    return text;
+}
+
 std::string percent_text(const std::optional<double>& p, bool with_sign) {
     if (!p) return "—";
-    return (with_sign && *p > 0 ? "+" : "") + format_number(*p, 2) + "%";
+    return signed_number(*p, with_sign) + "%";
 }
 
 std::string run_text(std::size_t i) { return "第 " + format_number(static_cast<double>(i) + 1) + " 次"; }
@@ -124,7 +132,7 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     rows.add("前后变化", escaped(percent_text(s.early_late, true)),
              s.early_late || st.nums >= 2 ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
              "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
-    rows.add("趋势", escaped(s.slope ? (*s.slope > 0 ? "+" : "") + format_number(*s.slope, 2) + " 分/100 次" : "—"),
+    rows.add("趋势", escaped(s.slope ? signed_number(*s.slope, true) + " 分/100 次" : "—"),
              "最小二乘拟合直线的斜率", "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
     if (s.rolling > 0) {
         rows.add(
