@@ -13,7 +13,7 @@ cmake --build build --target r15loop
 (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 # The page's script, the JS tests and benchmarks: eslint, then the script's
 # pure functions under node's test runner.
-tests/browser/node_modules/.bin/eslint -c tests/browser/eslint.config.mjs src/page/browser tests/page tests/browser bench
+tests/browser/node_modules/.bin/eslint -c tests/browser/eslint.config.mjs src/page/browser tests/page tests/browser bench tools
 node --test tests/page/
 cd tests/browser
 R15LOOP="$root/build/src/r15loop" R15_ARTIFACTS="$root/build/browser-artifacts" node --test

@@ -1,4 +1,4 @@
-// Lint rules for the chart page's script and the JS tests and benchmarks.
+// Lint rules for the chart page's script and the JS tests, benchmarks and tools.
 // Run from the repo's root: tests/browser/node_modules/.bin/eslint -c tests/browser/eslint.config.mjs
 import js from "@eslint/js";
 import globals from "globals";
@@ -26,7 +26,7 @@ export default [
     },
   },
   {
-    files: ["tests/**/*.mjs", "bench/**/*.mjs"],
+    files: ["tests/**/*.mjs", "bench/**/*.mjs", "tools/**/*.mjs"],
     languageOptions: { ecmaVersion: 2022, sourceType: "module", globals: { ...globals.node, ...globals.browser } },
     rules: { "no-var": "error", "prefer-const": "error", eqeqeq: "error" },
   },
