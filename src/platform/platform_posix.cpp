@@ -27,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "platform/os_primitives.h"
+#include "platform/os_reason.h"
 #include "platform/platform.h"
 #include "text/utf8.h"
 
@@ -45,7 +45,7 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): not declar
 namespace platform {
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return os_reason(error); }
 
 int fd_of(os::File file) { return static_cast<int>(file); }
 

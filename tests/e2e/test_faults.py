@@ -81,7 +81,7 @@ class LogThatIsNoFile(Case):
                 r = f.run(answers)
                 self.assertFailed(r, out, "“pyR15.txt”")
                 if POSIX:
-                    self.assertIn("Is a directory", r.err)
+                    self.assertIn("是一个目录", r.err)
                 self.assertNotIn("本次运行已跳过", r.err)
                 self.assertEqual(f.calls(), [])
                 self.assertEqual(snapshot(f), before)
@@ -91,7 +91,7 @@ class LogThatIsNoFile(Case):
         # Opened without blocking: a FIFO without a writer reads as empty, one
         # without a reader can't take the first run's output.
         for answers, out, error in [("n\n\n", READ_MODE, None),
-                                    ("y\n2\n", RUN_MODE, "无法打开结果日志“pyR15.txt”：No such device or address")]:
+                                    ("y\n2\n", RUN_MODE, "无法打开结果日志“pyR15.txt”：没有那个设备或地址")]:
             with self.subTest(answers=answers):
                 f = Folder()
                 os.mkfifo(f.file(LOG))
@@ -110,7 +110,7 @@ class HostileFolder(Case):
         f.write(LOG, report_line(1500))
         os.chmod(f.file(LOG), 0o000)
         r = f.run("n\n\n")
-        self.assertFailed(r, READ_MODE, "无法打开文件“pyR15.txt”：Permission denied")
+        self.assertFailed(r, READ_MODE, "无法打开文件“pyR15.txt”：权限不够")
         self.assertEqual(f.read(LOG), report_line(1500).encode())
 
     def test_log_the_first_run_cannot_empty_ends_the_program_listing_nothing(self):
@@ -125,7 +125,7 @@ class HostileFolder(Case):
                 os.chmod(f.path, folder_mode)
                 before = snapshot(f)
                 r = f.run("y\n2\n")
-                self.assertFailed(r, RUN_MODE, "无法打开结果日志“pyR15.txt”：Permission denied；第一次运行无法清空结果日志")
+                self.assertFailed(r, RUN_MODE, "无法打开结果日志“pyR15.txt”：权限不够；第一次运行无法清空结果日志")
                 self.assertEqual(r.code, 1, r)
                 self.assertEqual(snapshot(f), before)
                 self.assertEqual(f.calls(), [])
@@ -147,7 +147,7 @@ class HostileFolder(Case):
                               preexec_fn=lambda: [os.chdir(step) for step in steps])
         r = Result(done.returncode, done.stdout.decode(), done.stderr.decode())
         self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT)
-        self.assertEqual(r.err.count("File name too long，本次运行已跳过"), 2, r)
+        self.assertEqual(r.err.count("文件名太长，本次运行已跳过"), 2, r)
         self.assertEqual(os.stat(LOG, dir_fd=fd).st_size, 0)
         os.close(fd)
 
@@ -161,7 +161,7 @@ class ChartPage(Case):
         f.write(os.path.join(PAGE, "keep.txt"), "mine")
         before = snapshot(f)
         r = f.run("n\n\n")
-        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：Is a directory")
+        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：是一个目录")
         self.assertEqual(snapshot(f), before)
         self.assertEqual(f.opened(), [])
 
@@ -172,7 +172,7 @@ class ChartPage(Case):
         before = snapshot(f)
         # SIGXFSZ left at its default: the program must not die of it.
         r = f.run("n\n\n", preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (512, 512)))
-        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：File too large")
+        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：文件太大")
         self.assertEqual(r.code, 1, r)
         self.assertEqual(snapshot(f), before)
         self.assertEqual(len(f.opened()), 1)
@@ -196,8 +196,8 @@ class BrokenStreams(Case):
             limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (16, 16))
             return {"stdout": os.open(os.path.join(os.path.dirname(f.path), "out.txt"), os.O_WRONLY | os.O_CREAT), "preexec_fn": limit}
 
-        for make, reason in [(closed, "Bad file descriptor"), (broken_pipe, "Broken pipe"),
-                             (full_device, "No space left on device"), (file_size_limit, "File too large")]:
+        for make, reason in [(closed, "文件描述符无效"), (broken_pipe, "管道的另一端已关闭"),
+                             (full_device, "磁盘空间不足"), (file_size_limit, "文件太大")]:
             with self.subTest(stdout=make.__name__):
                 f = Folder()
                 f.write(LOG, report_line(1500))
@@ -227,7 +227,7 @@ class BrokenStreams(Case):
         with p.stderr:
             err = p.stderr.read().decode()
         self.assertEqual(p.wait(timeout=60), 1, err)
-        self.assertIn("写入标准输出失败：Broken pipe", err)
+        self.assertIn("写入标准输出失败：管道的另一端已关闭", err)
 
 
 class OddLogs(Case):
@@ -398,7 +398,7 @@ class Terminal(Case):
                 if code == 0:
                     self.assertEqual(f.read(LOG), b"typed for R15\n" + fake_report(1400))
                 else:
-                    self.assertIn("错误：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
+                    self.assertIn("已中断：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
                     self.assertEqual(f.read(LOG), b"")
 
 
