@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "runs/run_description.h"
 #include "runs/series_progress.h"
 #include "text/excerpt.h"
+#include "text/hint.h"
 #include "text/number_reading.h"
 
 namespace runs {
@@ -20,6 +22,26 @@ namespace {
 constexpr const char* count_prompt = "请输入R15循环的次数 \n";
 
 std::string progress_line(std::int64_t r) { return "已经完成第 " + std::to_string(r) + " 次\n"; }
+
+// The report for a count that is no number, or a whole number beyond what a
+// count can hold, with how to go on.
+std::string count_failure(const std::string& times) {
+    std::string why;
+    switch (text::count_range(times)) {
+        case text::CountRange::above:
+            why = "太大，最多为 " + std::to_string(std::numeric_limits<std::int64_t>::max());
+            break;
+        case text::CountRange::below:
+            why = "太小，最小为 " + std::to_string(std::numeric_limits<std::int64_t>::min());
+            break;
+        case text::CountRange::fits:  // not reached: it would have been read
+        case text::CountRange::no_number:
+            why = "不是整数";
+            break;
+    }
+    return text::with_hint("循环次数“" + text::excerpt(times) + "”" + why + "，已完成第一次运行后停止",
+                           "请重新启动 r15loop，输入 y，再输入循环次数（一个整数，例如 5）");
+}
 
 // The title, the taskbar and the machine kept awake last as long as the
 // loop, however it ends.
@@ -59,6 +81,11 @@ private:
 
 }  // namespace
 
+std::string no_run_started(const std::string& folder) {
+    return std::string("没有一次运行启动成功：请把 r15loop 放到 ") + benchmark_file + " 所在的文件夹（当前文件夹：" +
+           folder + "）";
+}
+
 bool run_once(const RunDescription& description) {
     try {
         platform::run_to_file(description.program, description.arguments, description.output, description.mode);
@@ -84,7 +111,7 @@ RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
     SeriesChannels series(n);
     // The first run comes before the count is looked at, whatever was typed.
     series.run(cmd0);
-    if (!n) throw platform::Failure("循环次数“" + text::excerpt(times) + "”不是整数，已完成第一次运行后停止");
+    if (!n) throw platform::Failure(count_failure(times));
     for (std::int64_t r = 1; r < *n; ++r) {
         series.show();
         series.run(cmd);

@@ -208,23 +208,57 @@ std::optional<ScoreReading> read_plain_ascii(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::int64_t> read_count(std::string_view text) {
+namespace {
+
+struct WholeNumber {
+    bool negative = false;
+    std::string digits;  // ASCII
+};
+
+// The count's grammar: white space, optional sign, digits, white space.
+std::optional<WholeNumber> read_whole(std::string_view text) {
     Cursor c(text);
     skip_white_space(c);
     char sign = '+';
     c.take_ascii_any("+-", sign);
-    std::string digits;
-    if (!take_digits(c, digits) || !finished(c)) return std::nullopt;
-    // Accumulate the magnitude unsigned; -2^63 fits, 2^63 does not.
-    const std::uint64_t limit = sign == '-' ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+    WholeNumber n;
+    n.negative = sign == '-';
+    if (!take_digits(c, n.digits) || !finished(c)) return std::nullopt;
+    return n;
+}
+
+// The magnitude if it is at most `limit`.
+std::optional<std::uint64_t> magnitude_within(const std::string& digits, std::uint64_t limit) {
     std::uint64_t value = 0;
     for (const char d : digits) {
         const auto digit = static_cast<std::uint64_t>(d - '0');
         if (value > (limit - digit) / 10) return std::nullopt;
         value = value * 10 + digit;
     }
-    if (sign == '-') return value == 0 ? 0 : -static_cast<std::int64_t>(value - 1) - 1;
-    return static_cast<std::int64_t>(value);
+    return value;
+}
+
+// -2^63 fits, 2^63 does not.
+std::uint64_t limit_for(bool negative) {
+    return negative ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+}
+
+}  // namespace
+
+std::optional<std::int64_t> read_count(std::string_view text) {
+    const auto n = read_whole(text);
+    if (!n) return std::nullopt;
+    const auto value = magnitude_within(n->digits, limit_for(n->negative));
+    if (!value) return std::nullopt;
+    if (n->negative) return *value == 0 ? 0 : -static_cast<std::int64_t>(*value - 1) - 1;
+    return static_cast<std::int64_t>(*value);
+}
+
+CountRange count_range(std::string_view text) {
+    const auto n = read_whole(text);
+    if (!n) return CountRange::no_number;
+    if (magnitude_within(n->digits, limit_for(n->negative))) return CountRange::fits;
+    return n->negative ? CountRange::below : CountRange::above;
 }
 
 ScoreReading read_score(std::string_view text) {

@@ -15,6 +15,11 @@ namespace text {
 // std::nullopt for anything else and for values beyond 64 bits.
 std::optional<std::int64_t> read_count(std::string_view text);
 
+// Whether a text is a whole number of that grammar at all, and if so
+// whether it fits in 64 bits or lies above or below them.
+enum class CountRange { fits, above, below, no_number };
+CountRange count_range(std::string_view text);
+
 enum class ScoreStatus { ok, not_a_number, not_finite };
 
 struct ScoreReading {

@@ -59,7 +59,7 @@ class RunMode(Case):
                 self.assertSucceeded(r, RUN_MODE + progress(3) + REPORT + listing([1400] * 3))
 
     def test_count_that_is_no_number_stops_after_the_first_run(self):
-        for answer in ["abc", "", "3.0", "1__0", "\x1c3", "99999999999999999999"]:
+        for answer in ["abc", "", "3.0", "1__0", "\x1c3"]:
             with self.subTest(answer=answer):
                 f = Folder()
                 f.write(LOG, report_line(999) * 2)

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +72,28 @@ TEST(ReadCount, FollowsTheGrammar) {
         {std::string("5\0", 2), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(text::read_count(c.input), c.expected) << "input: " << c.input;
+}
+
+TEST(CountRange, TellsATooLargeWholeNumberFromNoNumber) {
+    using text::CountRange;
+    const std::vector<std::pair<std::string, CountRange>> cases = {
+        {"9223372036854775807", CountRange::fits},
+        {"-9223372036854775808", CountRange::fits},
+        {" +0\t", CountRange::fits},
+        {"9223372036854775808", CountRange::above},
+        {"99_999_999_999_999_999_999", CountRange::above},
+        {"\xEF\xBC\x99"
+         "99999999999999999999",
+         CountRange::above},  // a full-width digit first
+        {"000000000000000000000009223372036854775808", CountRange::above},
+        {"-9223372036854775809", CountRange::below},
+        {"abc", CountRange::no_number},
+        {"", CountRange::no_number},
+        {"99999999999999999999.0", CountRange::no_number},
+        {"1e30", CountRange::no_number},
+        {"99999999999999999999 9", CountRange::no_number},
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(text::count_range(input), expected) << "input: " << input;
 }
 
 struct ScoreCase {
