@@ -21,21 +21,37 @@ void prepared_log_mode() {
     (void)k;  // any answer, even an empty one, only means "go on"
 }
 
+struct RunMode {
+    runs::RunTimes times;
+    std::string no_run_started;  // what to do, when no run could start
+};
+
+RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& cmd, const std::string& folder) {
+    RunMode mode{runs::run_loop(cmd0, cmd), {}};
+    if (mode.times.timed_runs == 0) {
+        mode.no_run_started = runs::no_run_started(folder);
+        platform::flush_out();
+        platform::write_err(mode.no_run_started + "\n");
+    }
+    return mode;
+}
+
 void dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
     platform::flush_out();
     platform::claim_working_directory();
-    const auto [cmd0, cmd] = runs::build_run_descriptions(platform::current_directory());
+    const std::string folder = platform::current_directory();
+    const auto [cmd0, cmd] = runs::build_run_descriptions(folder);
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
-    std::optional<runs::RunTimes> run_times;  // not known for a prepared log
+    std::optional<RunMode> run;  // none for a prepared log
     if (choice == "y") {
-        run_times = runs::run_loop(cmd0, cmd);
+        run = run_mode(cmd0, cmd, folder);
     } else {
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");
-    const report::ScoreList list = report::score_report();
-    page::chart_stage(list, run_times);
+    const report::ScoreList list = report::score_report(folder);
+    page::chart_stage(list, run ? std::optional(run->times) : std::nullopt, run ? run->no_run_started : "");
 }
 
 int report_failure(const std::string& message) {

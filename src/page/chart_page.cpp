@@ -474,7 +474,8 @@ std::string chart_page(std::span<const double> data, const PageContext& context)
     page.raw("<main>\n<div class=\"views\">\n");
     page.svg(figures);
     page.fitted_view();
-    append_summary(page.out(), figures.layout.stats, figures.stability, data, context.run_times);
+    append_summary(page.out(), figures.layout.stats, figures.stability, data, context.run_times,
+                   context.no_run_started);
     page.raw("</main>\n");
     page.data(figures);
     page.script();

@@ -43,9 +43,12 @@ PageContext page_context(const std::optional<RunTimes>& run_times) {
     return c;
 }
 
-void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times) {
+void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
+                 const std::string& no_run_started) {
     const std::span<const double> y(list.data.data(), list.nums);
-    const std::string line = chart_page(y, page_context(run_times));
+    PageContext context = page_context(run_times);
+    context.no_run_started = no_run_started;
+    const std::string line = chart_page(y, context);
     // The pool's work is over: its threads end while the page is written
     // and opened, not at the program's end, which would wait for them.
     pool::WorkerPool::shared().retire();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "page/page_context.h"
 #include "report/score_report.h"
@@ -12,8 +13,10 @@ inline constexpr const char* page_name = "R15曲线图.html";
 
 // Writes "R15曲线图.html" in the working directory (an earlier page stays
 // intact if that fails) and hands it to the desktop's default action.
-// `run_times`: how long the benchmark runs took, absent when not known.
-void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times);
+// `run_times`: how long the benchmark runs took, absent when not known;
+// `no_run_started`: what to do when no run of the series could start.
+void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
+                 const std::string& no_run_started);
 
 // The machine and the time, as the page's header shows them.
 PageContext page_context(const std::optional<RunTimes>& run_times);

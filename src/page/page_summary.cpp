@@ -98,7 +98,7 @@ void append_context(std::string& out, const PageContext& c) {
 }
 
 void append_summary(std::string& out, const Stats& st, const stats::Stability& s, std::span<const double> data,
-                    const std::optional<RunTimes>& run_times) {
+                    const std::optional<RunTimes>& run_times, std::string_view no_run_started) {
     // The script reads the rolling-mean window and the outlier fences from here.
     out += R"(<aside id="r15-summary" data-window=")" + std::to_string(s.rolling) + "\"";
     if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
@@ -116,7 +116,9 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     }
     rows.add("运行次数", escaped(format_number(static_cast<double>(st.nums))), "", "结果日志里的得分个数");
     if (st.nums == 0) {
-        out += "</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n";
+        out += "</dl>\n";
+        if (!no_run_started.empty()) out += "<p class=\"no-run\">" + escaped(no_run_started) + "</p>\n";
+        out += "<p>结果日志中没有得分。</p>\n</aside>\n";
         return;
     }
     rows.add("平均值", escaped(format_number(st.mean, 2)), s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "",
@@ -132,8 +134,8 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     rows.add("前后变化", escaped(percent_text(s.early_late, true)),
              s.early_late || st.nums >= 2 ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
              "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
-    rows.add("趋势", escaped(s.slope ? signed_number(*s.slope, true) + " 分/100 次" : "—"),
-             "最小二乘拟合直线的斜率", "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
+    rows.add("趋势", escaped(s.slope ? signed_number(*s.slope, true) + " 分/100 次" : "—"), "最小二乘拟合直线的斜率",
+             "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
     if (s.rolling > 0) {
         rows.add(
             "滑动平均",

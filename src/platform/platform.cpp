@@ -149,12 +149,15 @@ std::string& out_buffer() {
 void os::report_interrupt(std::string_view interrupt, const std::string* stopped_log) noexcept {
     if (!temporary_page().empty()) os::remove_file(temporary_page());
     try {
-        std::string text = "错误：收到中断" + std::string(interrupt);
+        // A stop that was asked for, not an error.
+        std::string text = "已中断：收到中断" + std::string(interrupt);
         if (stopped_log != nullptr)
             text += "，已停止正在进行的 R15 运行，结果日志“" + *stopped_log + "”保留已写入的内容";
-        os::write_stderr(text + "，程序结束\n");
+        text += "，程序结束\n";
+        if (stopped_log != nullptr) text += "要列出已完成的各次得分，请再启动 r15loop 并输入 n\n";
+        os::write_stderr(text);
     } catch (...) {
-        os::write_stderr("错误：收到中断，程序结束\n");  // no memory left for the whole report
+        os::write_stderr("已中断：收到中断，程序结束\n");  // no memory left for the whole report
     }
 }
 

@@ -13,6 +13,7 @@
 #include "runs/run_description.h"
 #include "scan/parallel_log_scanner.h"
 #include "text/excerpt.h"
+#include "text/hint.h"
 #include "text/number_reading.h"
 
 namespace report {
@@ -22,11 +23,23 @@ namespace {
 const std::string log_name = runs::result_log;
 const std::string quoted_log = "结果日志“" + log_name + "”";
 
-// Reads the whole log into `scanner` and closes it, also when reading fails.
-void read_log(scan::ParallelLogScanner& scanner) {
+// A log that can't be opened is reported with where it was looked for.
+platform::InputFile open_log(const std::string& folder) {
+    try {
+        return platform::InputFile(log_name);
+    } catch (const platform::Failure& failure) {
+        throw platform::Failure(text::with_hint(failure.what(), "r15loop 在文件夹“" + folder + "”中读取 " + log_name +
+                                                                    "：请把结果日志改名为 " + log_name +
+                                                                    " 放到这里，再启动 r15loop 并输入 n"));
+    }
+}
+
+// Reads the whole log of `folder` into `scanner` and closes it, also when
+// reading fails.
+void read_log(scan::ParallelLogScanner& scanner, const std::string& folder) {
     // What was said so far shows even if the file fails us beyond reporting.
     platform::flush_out();
-    platform::InputFile file(log_name);
+    platform::InputFile file = open_log(folder);
     const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
         file.read_at(offset, into);
     };
@@ -84,10 +97,10 @@ std::string list_piece(const scan::ParallelLogScanner::Piece& piece, std::vector
 
 }  // namespace
 
-ScoreList score_report() {
+ScoreList score_report(const std::string& folder) {
     pool::WorkerPool& pool = pool::WorkerPool::shared();
     scan::ParallelLogScanner scanner(platform::decode_default_text, pool);
-    read_log(scanner);
+    read_log(scanner, folder);
     const std::vector<scan::ParallelLogScanner::Piece> pieces = scanner.pieces();
     ScoreList list;
     list.nums = scanner.report_count();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace report {
@@ -14,7 +15,8 @@ struct ScoreList {
 };
 
 // Reads "pyR15.txt" in the working directory whole, then converts and
-// lists each score as soon as it is converted.
-ScoreList score_report();
+// lists each score as soon as it is converted. `folder` is the working
+// directory, as a log that can't be opened is reported.
+ScoreList score_report(const std::string& folder);
 
 }  // namespace report

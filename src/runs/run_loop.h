@@ -1,6 +1,8 @@
 // The benchmark run loop of run mode.
 #pragma once
 
+#include <string>
+
 #include "runs/run_description.h"
 #include "runs/run_times.h"
 
@@ -13,5 +15,9 @@ bool run_once(const RunDescription& description);
 
 // Asks for the count, runs cmd0 once, then cmd for every further run.
 RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd);
+
+// What to do when no run of a series could start: the benchmark is not in
+// `folder`, where the program looked for it.
+std::string no_run_started(const std::string& folder);
 
 }  // namespace runs

@@ -103,7 +103,7 @@ class ConsoleInterrupt(Case):
                 answers = [] if not log else [(MODE_PROMPT, "y\r"), ("次数", "3\r")]
                 code, screen = run_in_console(f, answers + [(trigger(f), "\x03")])
                 self.assertNotEqual(code, 0, screen)
-                self.assertIn("错误：收到中断事件 Ctrl+C", screen)
+                self.assertIn("已中断：收到中断事件 Ctrl+C", screen)
                 time.sleep(3.5)  # past the time the writer would have written
                 if log:
                     self.assertEqual(f.read(LOG), log)
