@@ -129,7 +129,7 @@ void wait_for_key(std::string_view prompt) noexcept {
     } catch (...) {
         // the wait matters more than its prompt
     }
-    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    auto* const in = ::GetStdHandle(STD_INPUT_HANDLE);
     // Keys typed before the failure are no answer to this.
     (void)::FlushConsoleInputBuffer(in);
     INPUT_RECORD record{};

@@ -220,7 +220,9 @@ private:
 // list fail; they reach the child through STARTUPINFO all the same.
 bool listable(HANDLE h) { return h != nullptr && (reinterpret_cast<ULONG_PTR>(h) & 3) != 3; }
 
-HANDLE handle_of(os::File file) { return reinterpret_cast<HANDLE>(file); }
+HANDLE handle_of(os::File file) {
+    return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): a HANDLE kept as an integer
+}
 os::File file_of(HANDLE h) { return h == nullptr ? os::no_file : reinterpret_cast<os::File>(h); }
 
 // Windows' own exit status for a program ended by Ctrl+C.
@@ -264,6 +266,7 @@ bool wait_empty(HANDLE job, std::chrono::milliseconds limit) {
 BOOL CALLBACK close_window_of(HWND window, LPARAM pids) {
     DWORD pid = 0;
     (void)::GetWindowThreadProcessId(window, &pid);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumWindows passes its pointer as an LPARAM
     const auto& list = *reinterpret_cast<const std::vector<DWORD>*>(pids);
     if (std::find(list.begin(), list.end(), pid) != list.end()) (void)::PostMessageW(window, WM_CLOSE, 0, 0);
     return TRUE;
