@@ -136,6 +136,12 @@ class Result:
 
 
 class Case(unittest.TestCase):
+    def wait_until(self, condition, what="the awaited state never came", timeout=60):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.02)
+
     def assertSucceeded(self, result, out):
         self.assertEqual(result.code, 0, result)
         self.assertEqual(result.out, out, result)
@@ -169,7 +175,8 @@ def run_in_console(folder, steps, timeout=60, titles=None, through_cmd=None):
     while time.monotonic() < deadline:
         trigger = steps[0][0] if steps else None
         if trigger is not None and (trigger() if callable(trigger) else trigger.encode("utf-8") in out):
-            time.sleep(2)  # Wine's console loses what is typed before its read is under way
+            if WINDOWS:  # Wine's console loses what is typed before its read is under way; a terminal keeps it
+                time.sleep(2)
             os.write(fd, steps.pop(0)[1].encode("utf-8"))
         ready, _, _ = select.select([fd], [], [], 0.2)
         if not ready:

@@ -50,6 +50,38 @@ def processes_under(path):
     return found
 
 
+def ignores_interrupts(pid):
+    """Whether the process ignores SIGINT and SIGTERM, by its signal mask."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            mask = next(int(line.split()[1], 16) for line in f if line.startswith("SigIgn:"))
+    except OSError:
+        return False
+    return all(mask >> (sig - 1) & 1 for sig in (signal.SIGINT, signal.SIGTERM))
+
+
+def holders(path):
+    """Processes that have that file open."""
+    target = os.path.realpath(path)
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if any(os.readlink(f"/proc/{pid}/fd/{fd}") == target for fd in os.listdir(f"/proc/{pid}/fd")):
+                found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+def bytes_read(pid):
+    """What the process has read so far, from files and pipes alike."""
+    try:
+        with open(f"/proc/{pid}/io") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("rchar:"))
+    except OSError:
+        return 0
+
+
 class NobodyFolder(Folder):
     """A folder in the system's temp dir whose program runs as nobody, since
     permission bits stop neither reads nor writes for root."""
@@ -302,7 +334,18 @@ class OddLogs(Case):
         p.stdin.write(b"n\n\n")
         p.stdin.close()
         self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
-        time.sleep(0.5)  # the log is open and being read by now
+        # Being read: a mebibyte read since it was opened, so its size was taken before.
+        opened_at = {}
+
+        def reading():
+            self.assertIsNone(p.poll(), "the program ended before it was seen reading the log")
+            for pid in holders(f.file(LOG)):
+                opened_at.setdefault(pid, bytes_read(pid))
+                if bytes_read(pid) - opened_at[pid] >= 1 << 20:
+                    return True
+            return False
+
+        self.wait_until(reading, "the log was never read")
         os.truncate(f.file(LOG), 1000)
         out, err = p.stdout.read(), p.stderr.read()
         self.assertEqual(p.wait(timeout=120), 1, err)
@@ -319,12 +362,6 @@ class Interrupts(Case):
         p.stdin.flush()
         return p
 
-    def wait_until(self, condition):
-        deadline = time.monotonic() + 60
-        while not condition():
-            self.assertLess(time.monotonic(), deadline, "the awaited state never came")
-            time.sleep(0.02)
-
     def test_interrupt_during_a_run_keeps_what_the_runs_wrote(self):
         # A run on its own, and one that has left deaf writers behind, in and out of its process group.
         leftovers = {"none": "", "deaf writers": "deaf\nlate 3000 LATE\nstray 3000 STRAY\n"}
@@ -337,7 +374,8 @@ class Interrupts(Case):
                         f.script("score 1400", "score 1410", script + "sleep 60000\nscore 9999")
                         p = self.start(f, b"y\n5\n")
                         self.wait_until(lambda: len(f.calls()) == 3)
-                        time.sleep(0.3)  # time to leave the writers behind
+                        if left != "none":  # the run and both writers, deaf
+                            self.wait_until(lambda: sum(map(ignores_interrupts, processes_under(f.path))) == 3)
                         if whole_group:
                             os.killpg(p.pid, sig)
                         else:
@@ -346,9 +384,8 @@ class Interrupts(Case):
                         r = Result(p.returncode, out.decode(), err.decode())
                         self.assertFailed(r, RUN_MODE + progress(2), "中断")
                         self.assertEqual(p.returncode, -sig, r)
+                        # With none of them left, what the log holds now is final.
                         self.assertEqual(processes_under(f.path), [], "the benchmark run must not outlive us")
-                        if left != "none":
-                            time.sleep(3)  # past the time the writers would have written
                         self.assertEqual(f.read(LOG), fake_report(1400) + fake_report(1410))
                         again = f.run("n\n\n")
                         self.assertSucceeded(again, READ_MODE + listing([1400, 1410]))
@@ -357,8 +394,7 @@ class Interrupts(Case):
         f = Folder()
         f.script("score 1400", "deaf\nsleep 60000\nscore 9999")
         p = self.start(f, b"y\n3\n")
-        self.wait_until(lambda: len(f.calls()) == 2)
-        time.sleep(0.3)  # time to turn deaf
+        self.wait_until(lambda: any(map(ignores_interrupts, processes_under(f.path))), "the second run never turned deaf")
         p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=60)
         self.assertFailed(Result(p.returncode, out.decode(), err.decode()), RUN_MODE, "中断")
@@ -419,7 +455,10 @@ class LeftBehind(Case):
                 # The second run writes at once, then lasts past the first writer's time.
                 f.script("score 1400\n" + leave, "score 1410\nsleep 1500")
                 r = f.run("y\n2\n")
-                time.sleep(3.5)  # past the time any writer would have written
+                if POSIX:  # with none of them left, what the log holds now is final
+                    self.assertEqual(processes_under(f.path), [])
+                else:
+                    time.sleep(3.5)  # past the time any writer would have written
                 log = f.read(LOG)
                 # Asked to end, a writer that hears it is gone at once on POSIX; one with no window to close
                 # (Windows) may still write within the grace period, before the next run.
@@ -428,8 +467,6 @@ class LeftBehind(Case):
                                     fake_report(1400) + late_line + fake_report(1410)])
                 scores = [1400, 1485, 1410] if late_line in log else [1400, 1410]
                 self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing(scores))
-                if POSIX:
-                    self.assertEqual(processes_under(f.path), [])
                 self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing(scores))
 
 
@@ -466,10 +503,7 @@ class OneSeriesPerFolder(Case):
                              stderr=subprocess.PIPE, start_new_session=POSIX)
         p.stdin.write(b"y\n3\n")
         p.stdin.flush()
-        deadline = time.monotonic() + 60
-        while len(f.calls()) < 1:
-            self.assertLess(time.monotonic(), deadline, "the first series never started its run")
-            time.sleep(0.05)
+        self.wait_until(lambda: len(f.calls()) >= 1, "the first series never started its run")
         return p
 
     def test_second_start_in_the_same_folder_is_refused(self):
