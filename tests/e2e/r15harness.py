@@ -132,7 +132,15 @@ class Result:
         self.code, self.out, self.err = code, out.replace("\r\n", "\n"), err.replace("\r\n", "\n")
 
     def __repr__(self):
-        return f"Result(code={self.code}, out={self.out!r}, err={self.err!r})"
+        return f"Result(code={self.code}, out={self.out!r}, err={self.err!r}){self._silence()}"
+
+    def _silence(self):
+        # The program's first line comes before anything that can fail, and
+        # every failure is reported on stderr: only a program with neither
+        # stream usable ends this way, which here means Wine's doing.
+        if not WINDOWS or self.code == 0 or self.out or self.err:
+            return ""
+        return " -- printed nothing at all: Wine gave it no usable stdout or stderr, or never ran it"
 
 
 class Case(unittest.TestCase):
