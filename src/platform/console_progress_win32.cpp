@@ -1,109 +1,89 @@
-// The series in the console's title and on its taskbar button, the machine
-// kept awake, and the failure pause. Each call is best effort: a console
-// without a window (Windows Terminal, a pipe) or a shell without a taskbar
-// simply shows nothing.
-#include "platform/windows_api.h"
-// windows.h first: the headers below rely on its types.
+// Windows: the series in the console's title and on its taskbar button, the
+// machine kept awake, and the failure pause. A console without a window
+// (Windows Terminal, a pipe) or a shell without a taskbar simply shows
+// nothing. OS calls only.
+// clang-format off
+#include "platform/os_win32.h"
 #include <objbase.h>
 #include <shobjidl.h>
+// clang-format on
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/console_progress.h"
+#include "platform/console_progress_os.h"
 
-namespace platform {
+namespace platform::os {
 namespace {
 
-struct Progress {
-    bool title_saved = false;
-    std::wstring earlier_title;
+struct Taskbar {
     bool com = false;
-    ITaskbarList3* taskbar = nullptr;
+    ITaskbarList3* list = nullptr;
     HWND window = nullptr;
-    bool error = false;
 };
 
-Progress& progress() {
-    static Progress p;
-    return p;
-}
-
-std::wstring wide(std::string_view utf8) {
-    const int size = static_cast<int>(utf8.size());
-    std::wstring out(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    (void)::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), static_cast<int>(out.size()));
-    return out;
-}
-
-void save_title(Progress& p) {
-    std::array<wchar_t, 1024> title{};
-    const DWORD length = ::GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size()));
-    if (length == 0 && ::GetLastError() != ERROR_SUCCESS) return;  // no console
-    p.earlier_title.assign(title.data(), std::min<std::size_t>(length, title.size() - 1));
-    p.title_saved = true;
-}
-
-// The taskbar button of the console window, if there is one.
-void open_taskbar(Progress& p) {
-    p.window = ::GetConsoleWindow();
-    if (p.window == nullptr) return;
-    const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    p.com = SUCCEEDED(init);
-    void* list = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list))) return;
-    p.taskbar = static_cast<ITaskbarList3*>(list);
-    if (FAILED(p.taskbar->HrInit())) {
-        p.taskbar->Release();
-        p.taskbar = nullptr;
-    }
-}
+Taskbar taskbar;
+std::wstring earlier_title;
 
 }  // namespace
 
-void show_progress(std::string_view title, std::int64_t done, std::int64_t total) noexcept {
+bool save_title() noexcept {
+    std::array<wchar_t, 1024> title{};
+    const DWORD length = ::GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size()));
+    if (length == 0 && ::GetLastError() != ERROR_SUCCESS) return false;  // no console
     try {
-        Progress& p = progress();
-        if (!p.title_saved) {
-            save_title(p);
-            if (!p.title_saved) return;
-            open_taskbar(p);
-        }
-        (void)::SetConsoleTitleW(wide(title).c_str());
-        if (p.taskbar != nullptr && total > 0) {
-            (void)p.taskbar->SetProgressState(p.window, p.error ? TBPF_ERROR : TBPF_NORMAL);
-            (void)p.taskbar->SetProgressValue(p.window, static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(total));
-        }
+        earlier_title.assign(title.data(), std::min<std::size_t>(length, title.size() - 1));
+    } catch (...) {
+        return false;  // out of memory for the title: show none
+    }
+    return true;
+}
+
+void set_title(std::string_view title) noexcept {
+    try {
+        (void)::SetConsoleTitleW(widen(title).c_str());
     } catch (...) {
         // out of memory for a title: show none
     }
 }
 
-void show_progress_error() noexcept {
-    Progress& p = progress();
-    p.error = true;
-    if (p.taskbar != nullptr) (void)p.taskbar->SetProgressState(p.window, TBPF_ERROR);
-}
+void bring_back_title() noexcept { (void)::SetConsoleTitleW(earlier_title.c_str()); }
 
-void clear_progress() noexcept {
-    Progress& p = progress();
-    if (p.title_saved) (void)::SetConsoleTitleW(p.earlier_title.c_str());
-    if (p.taskbar != nullptr) {
-        (void)p.taskbar->SetProgressState(p.window, TBPF_NOPROGRESS);
-        p.taskbar->Release();
-        p.taskbar = nullptr;
+void open_taskbar() noexcept {
+    taskbar.window = ::GetConsoleWindow();
+    if (taskbar.window == nullptr) return;
+    const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    taskbar.com = SUCCEEDED(init);
+    void* list = nullptr;
+    if (FAILED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3, &list))) return;
+    taskbar.list = static_cast<ITaskbarList3*>(list);
+    if (FAILED(taskbar.list->HrInit())) {
+        taskbar.list->Release();
+        taskbar.list = nullptr;
     }
-    if (p.com) ::CoUninitialize();
-    p.com = false;
-    p.title_saved = false;
-    p.error = false;
 }
 
-void restore_title() noexcept {
-    const Progress& p = progress();
-    if (p.title_saved) (void)::SetConsoleTitleW(p.earlier_title.c_str());
+void show_on_taskbar(std::int64_t done, std::int64_t total, bool error) noexcept {
+    if (taskbar.list == nullptr) return;
+    (void)taskbar.list->SetProgressState(taskbar.window, error ? TBPF_ERROR : TBPF_NORMAL);
+    (void)taskbar.list->SetProgressValue(taskbar.window, static_cast<ULONGLONG>(done), static_cast<ULONGLONG>(total));
+}
+
+void show_taskbar_error() noexcept {
+    if (taskbar.list != nullptr) (void)taskbar.list->SetProgressState(taskbar.window, TBPF_ERROR);
+}
+
+void close_taskbar() noexcept {
+    if (taskbar.list != nullptr) {
+        (void)taskbar.list->SetProgressState(taskbar.window, TBPF_NOPROGRESS);
+        taskbar.list->Release();
+        taskbar.list = nullptr;
+    }
+    if (taskbar.com) ::CoUninitialize();
+    taskbar.com = false;
 }
 
 void keep_awake(bool on) noexcept {
@@ -122,7 +102,7 @@ ConsoleFacts console_facts() noexcept {
 
 void wait_for_key(std::string_view prompt) noexcept {
     try {
-        const std::wstring text = wide(prompt);
+        const std::wstring text = widen(prompt);
         DWORD written = 0;
         (void)::WriteConsoleW(::GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
                               nullptr);
@@ -139,4 +119,4 @@ void wait_for_key(std::string_view prompt) noexcept {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::os

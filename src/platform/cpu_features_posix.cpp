@@ -1,16 +1,17 @@
-// POSIX primitive of the platform layer: what the compiler asks the processor.
-#include "platform/platform.h"
+// Linux: what the compiler's runtime asks the processor, which also checks
+// that the OS saves the AVX registers (XGETBV).
+#include "platform/cpu_features_os.h"
 
-namespace platform {
+namespace platform::os {
 
-CpuFeatures cpu_features() noexcept {
+bool offers(Instructions set) noexcept {
 #if defined(__x86_64__) || defined(__i386__)
-    // Also checks that the OS saves the AVX registers (XGETBV).
     __builtin_cpu_init();
-    return {__builtin_cpu_supports("sse2") != 0, __builtin_cpu_supports("avx2") != 0};
+    return set == Instructions::sse2 ? __builtin_cpu_supports("sse2") != 0 : __builtin_cpu_supports("avx2") != 0;
 #else
-    return {};
+    (void)set;
+    return false;
 #endif
 }
 
-}  // namespace platform
+}  // namespace platform::os

@@ -1,13 +1,13 @@
-// Win32 primitive of the platform layer: OS calls only.
-#include "platform/platform.h"
+// Windows says yes to AVX2 only where it also saves the AVX registers.
+// OS calls only.
+#include "platform/cpu_features_os.h"
 #include "platform/windows_api.h"
 
-namespace platform {
+namespace platform::os {
 
-// Windows says yes to AVX2 only where it also saves the AVX registers.
-CpuFeatures cpu_features() noexcept {
-    return {::IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0,
-            ::IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != 0};
+bool offers(Instructions set) noexcept {
+    return ::IsProcessorFeaturePresent(set == Instructions::sse2 ? PF_XMMI64_INSTRUCTIONS_AVAILABLE
+                                                                 : PF_AVX2_INSTRUCTIONS_AVAILABLE) != 0;
 }
 
-}  // namespace platform
+}  // namespace platform::os

@@ -1,13 +1,15 @@
-// Windows primitive of the platform layer: helper threads. Windows puts a
-// new thread on an idle processor of its own accord, and its heap is one
-// for all threads rather than one per thread grown a few pages at a time,
-// so a helper is a plain thread.
-#include <utility>
+// Windows puts a new thread on an idle processor of its own accord, and its
+// heap is one for all threads rather than one per thread grown a few pages
+// at a time, so a helper is a plain thread. OS calls only.
+#include <thread>
 
-#include "platform/helper_threads.h"
+#include "platform/helper_threads_os.h"
 
-namespace platform {
+namespace platform::os {
 
-std::thread start_helper(std::function<void()> body, unsigned /*index*/) { return std::thread(std::move(body)); }
+bool helpers_need_sending_off() noexcept { return false; }
+void send_off(std::thread& /*helper*/, unsigned /*index*/) noexcept {}
+void let_go() noexcept {}
+void make_heap_room() noexcept {}
 
-}  // namespace platform
+}  // namespace platform::os

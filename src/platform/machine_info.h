@@ -25,7 +25,4 @@ struct LocalTime {
 };
 std::optional<LocalTime> local_time() noexcept;
 
-// The brand string from CPUID, trimmed; empty off x86 (machine_info_cpuid.cpp).
-std::string cpu_brand() noexcept;
-
 }  // namespace platform

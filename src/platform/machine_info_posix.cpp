@@ -1,26 +1,24 @@
+// Linux: processors online, uname and the local time. OS calls only.
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
+#include <string>
 
-#include "platform/machine_info.h"
+#include "platform/machine_info_os.h"
 
-namespace platform {
+namespace platform::os {
 
-MachineInfo machine_info() noexcept {
-    MachineInfo info;
-    info.cpu = cpu_brand();
+unsigned processor_count() noexcept {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    if (online > 0) info.processors = static_cast<unsigned>(online);
+    return online > 0 ? static_cast<unsigned>(online) : 0;
+}
+
+SystemName system_name() {
     struct utsname names {};
-    if (::uname(&names) == 0) {
-        try {
-            info.os = std::string(names.sysname) + " " + names.release;
-        } catch (...) {
-            info.os.clear();
-        }
-    }
-    return info;
+    if (::uname(&names) != 0) return {};
+    return {names.sysname, names.release, {}};
 }
 
 std::optional<LocalTime> local_time() noexcept {
@@ -31,4 +29,4 @@ std::optional<LocalTime> local_time() noexcept {
                      tm.tm_hour,        tm.tm_min,     static_cast<int>(tm.tm_gmtoff / 60)};
 }
 
-}  // namespace platform
+}  // namespace platform::os

@@ -1,12 +1,17 @@
-#include "platform/machine_info.h"
+// Windows: processors, the true version and the local time. OS calls only.
+#include <optional>
+#include <string>
+
+#include "platform/machine_info_os.h"
 #include "platform/windows_api.h"
 
-namespace platform {
-namespace {
+namespace platform::os {
+
+unsigned processor_count() noexcept { return ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS); }
 
 // GetVersionEx answers with the version the program's manifest claims to
 // know; ntdll's RtlGetVersion tells the truth.
-std::string windows_version() {
+SystemName system_name() {
     using RtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     if (ntdll == nullptr) return {};
@@ -17,25 +22,14 @@ std::string windows_version() {
     OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
     if (get(&v) != 0) return {};
-    const std::string number = std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
-                               std::to_string(v.dwBuildNumber);
+    SystemName name{"Windows",
+                    std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
+                        std::to_string(v.dwBuildNumber),
+                    {}};
+    // Windows 11 still calls itself 10.0, told apart by its build.
     if (v.dwMajorVersion == 10 && v.dwMinorVersion == 0)
-        return (v.dwBuildNumber >= 22000 ? "Windows 11（" : "Windows 10（") + number + "）";
-    return "Windows " + number;
-}
-
-}  // namespace
-
-MachineInfo machine_info() noexcept {
-    MachineInfo info;
-    info.cpu = cpu_brand();
-    info.processors = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
-    try {
-        info.os = windows_version();
-    } catch (...) {
-        info.os.clear();
-    }
-    return info;
+        name.marketed = v.dwBuildNumber >= 22000 ? "Windows 11" : "Windows 10";
+    return name;
 }
 
 std::optional<LocalTime> local_time() noexcept {
@@ -53,4 +47,4 @@ std::optional<LocalTime> local_time() noexcept {
     return out;
 }
 
-}  // namespace platform
+}  // namespace platform::os

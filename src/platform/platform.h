@@ -1,11 +1,8 @@
-// The only door to the operating system. Everything outside src/platform/
-// talks to the OS through these declarations and stays free of platform
-// conditionals.
-//
-// Inside src/platform/: platform.cpp holds the logic that every OS shares
-// and all its reports, written once over the small OS primitives of
-// os_primitives.h. The files ending in _posix.cpp and _win32.cpp hold only
-// OS calls; CMake picks one set.
+// The door to the operating system. Everything outside src/platform/ talks
+// to the OS through these declarations (and console_progress.h,
+// helper_threads.h, machine_info.h) and stays free of platform conditionals.
+// Each declaration's piece is named above it; README.md says how a piece is
+// built.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +31,8 @@ public:
     using Failure::Failure;
 };
 
+// ---- console_io.cpp
+
 // Console text is UTF-8 inside the program. Output to stdout is buffered
 // and flushed before every read and by flush_out().
 void write_out(std::string_view utf8);
@@ -44,17 +43,26 @@ void write_err(std::string_view utf8) noexcept;
 // std::nullopt at end of input; a read error is a Failure.
 std::optional<std::string> read_line();
 
-// Called once at start: sets up the console and signal handling.
+// ---- process_start.cpp
+
+// Called once at start: sets up the console, signal handling and the
+// process's children.
 void init_process();
+
+// ---- folder_claim.cpp
 
 // Claims the working directory for this process until it ends, so that two
 // series never share one log. The claim leaves nothing on disk and goes
 // with the process. Failure if another process holds it.
 void claim_working_directory();
 
+// ---- files.cpp
+
 std::string current_directory();
 // Joins a directory and a file name by the platform's path rules.
 std::string join_path(std::string_view dir, std::string_view name);
+
+// ---- run.cpp
 
 enum class OutputMode { truncate, append };
 
@@ -70,6 +78,8 @@ enum class OutputMode { truncate, append };
 // ends the program.
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode);
+
+// ---- files.cpp
 
 // A file read as raw bytes: a regular file up to its size at opening in
 // ranges that several threads read at once, each at its own offsets into
@@ -105,18 +115,26 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// ---- default_text.cpp
+
 // Decodes one line's bytes (no line end, at least one non-ASCII byte) from
 // the platform's default text encoding into UTF-8. False if undecodable.
 // A very long line comes in pieces, each cut just after a byte below 0x40.
 bool decode_default_text(std::string_view bytes, std::string& utf8);
 
+// ---- file_replacing.cpp
+
 // Writes `content` as the file `path`, replacing it only once the whole
 // content is safely written (temporary file in the same folder, renamed).
 void write_file_replacing(const std::string& path, std::string_view content);
 
+// ---- opener.cpp
+
 // Hands a document to the desktop's default action without waiting for the
 // viewer. Failure if the desktop reports that it can't.
 void open_document(const std::string& path);
+
+// ---- cpu_features.cpp
 
 // The vector instructions that this processor and the OS (which must save
 // their registers) offer, for the code paths that use them.

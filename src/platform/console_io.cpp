@@ -1,0 +1,93 @@
+// Console text in and out, and its reports, written once over
+// console_io_os.h. Standard output goes through one buffer, so a long
+// listing costs few writes; flushed before every read, so a prompt always
+// shows first.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console_io_os.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t out_buffer_limit = std::size_t{64} << 10;
+// A text this long goes out as it is, after what waits in the buffer: it
+// makes a big enough write of its own, and copying it costs more than the
+// system call saved (a listing of 16,700 scores comes in pieces of 15 KB).
+constexpr std::size_t direct_write_from = std::size_t{8} << 10;
+
+std::string& out_buffer() {
+    static std::string buffer;
+    return buffer;
+}
+
+void after_writing_out(const os::Error& error) {
+    act_on_interrupt();  // before a failure that it may have caused
+    if (error) throw Failure("写入标准输出失败：" + reason_words(*error));
+}
+
+// Where stdin is no console that hands over lines: byte by byte up to the
+// line end, acting on an interrupt that comes meanwhile.
+os::Read read_bytes_of_line(std::string& line) {
+    while (true) {
+        char c = 0;
+        os::Error error;
+        const os::Read got = os::read_stdin_byte(c, error);
+        if (got == os::Read::interrupted) {
+            act_on_interrupt();
+            continue;
+        }
+        if (got == os::Read::failed) throw Failure("读取标准输入失败：" + reason_words(*error));
+        if (got != os::Read::got) break;
+        line.push_back(c);
+        if (c == '\n') break;
+    }
+    return line.empty() ? os::Read::end : os::Read::got;
+}
+
+}  // namespace
+
+void write_out(std::string_view utf8) {
+    if (utf8.size() >= direct_write_from) {
+        flush_out();  // which acts on an interrupt first
+        after_writing_out(os::write_stdout(utf8));
+        return;
+    }
+    std::string& buffer = out_buffer();
+    buffer.append(utf8);
+    if (buffer.size() >= out_buffer_limit) flush_out();
+}
+
+void flush_out() {
+    act_on_interrupt();
+    std::string& buffer = out_buffer();
+    if (buffer.empty()) return;
+    const auto error = os::write_stdout(buffer);
+    buffer.clear();
+    after_writing_out(error);
+}
+
+void write_err(std::string_view utf8) noexcept { os::write_stderr(utf8); }
+
+std::optional<std::string> read_line() {
+    flush_out();
+    static bool at_start = true;
+    std::string line;
+    os::Error error;
+    os::Read got = os::read_console_line(line, error);
+    if (got == os::Read::failed) throw Failure("读取控制台输入失败：" + reason_words(*error));
+    if (got == os::Read::not_console) got = read_bytes_of_line(line);
+    if (got != os::Read::got) return std::nullopt;
+    // An answer file saved with a byte-order mark reads as without it.
+    if (at_start && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    at_start = false;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+// Files read as raw bytes, the working directory and paths, and their
+// reports, written once over files_os.h.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/files_os.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+std::optional<std::string> refusal(os::Kind kind) {
+    switch (kind) {
+        case os::Kind::disk:
+        case os::Kind::pipe:
+        case os::Kind::character:
+            return std::nullopt;
+        case os::Kind::directory:
+            return reason_words(os::directory_reason());
+        case os::Kind::other:
+            break;
+    }
+    return "它不是普通文件、管道或字符设备";
+}
+
+std::string current_directory() {
+    std::string path;
+    if (const auto error = os::current_directory(path))
+        throw Failure("无法读取当前工作目录：" + reason_words(*error));
+    return path;
+}
+
+std::string join_path(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (path.empty() || !os::is_path_separator(path.back())) path.push_back(os::path_separator());
+    path.append(name);
+    return path;
+}
+
+struct InputFile::Impl {
+    os::File file = os::no_file;
+    std::string path;
+    std::uint64_t opening_size = 0;  // a regular file's, else 0
+    std::uint64_t offset = 0;        // of the next range, or where blocks go on
+    bool reading_on = false;         // blocks have begun
+    std::string buffer;              // for blocks
+
+    // Enough for the scan's threads to share out between checks for an
+    // interrupt.
+    static constexpr std::size_t range_size = std::size_t{64} << 20;
+    static constexpr std::size_t read_block = std::size_t{64} << 10;
+
+    [[noreturn]] void fail_reading(const std::string& why) const {
+        throw Failure("读取文件“" + path + "”失败：" + why);
+    }
+    [[noreturn]] void fail_reading(const os::Reason& why) const { fail_reading(reason_words(why)); }
+    [[noreturn]] void fail_cut_short() const { fail_reading("文件在读取时被截短或无法读出"); }
+};
+
+InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    os::Error error;
+    const os::File file = os::open_input(path, error);
+    const auto fail = [&](const std::string& why) { throw Failure("无法打开文件“" + path + "”：" + why); };
+    if (error) fail(reason_words(*error));
+    const auto kind = os::kind_of(file, error);
+    const auto refused = error ? std::nullopt : refusal(kind);
+    if (!error && !refused) error = os::make_blocking(file);
+    if (refused || error) {
+        (void)os::close_file(file);  // the refusal is the report
+        fail(refused ? *refused : reason_words(*error));
+    }
+    impl_->file = file;
+    impl_->opening_size = os::disk_size(file);
+}
+
+InputFile::~InputFile() {
+    if (impl_->file != os::no_file) (void)os::close_file(impl_->file);  // close() reports; here only cleanup
+}
+
+InputFile::Range InputFile::next_range() {
+    act_on_interrupt();
+    Impl& f = *impl_;
+    if (f.reading_on || f.offset >= f.opening_size) return {f.offset, 0};
+    const Range range{f.offset,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(Impl::range_size, f.opening_size - f.offset))};
+    f.offset += range.size;
+    return range;
+}
+
+void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
+    const Impl& f = *impl_;
+    for (std::size_t done = 0; done < into.size();) {
+        os::Error error;
+        const std::size_t count = os::read_at(f.file, offset + done, into.data() + done, into.size() - done, error);
+        if (error) f.fail_reading(*error);
+        // Within the size at opening: the file was cut short meanwhile.
+        if (count == 0) f.fail_cut_short();
+        done += count;
+    }
+}
+
+std::string_view InputFile::next_block() {
+    act_on_interrupt();
+    Impl& f = *impl_;
+    if (!f.reading_on && f.offset > 0) {
+        // On after the ranges given out: reading them may have moved the
+        // file's position.
+        if (const auto error = os::seek(f.file, f.offset)) f.fail_reading(*error);
+    }
+    f.reading_on = true;
+    f.buffer.resize(Impl::read_block);
+    os::Error error;
+    const std::size_t count = os::read_some(f.file, f.buffer.data(), f.buffer.size(), error);
+    if (error) f.fail_reading(*error);
+    if (count == 0 && f.offset < f.opening_size) f.fail_cut_short();
+    f.offset += count;
+    return {f.buffer.data(), count};
+}
+
+void InputFile::close() {
+    if (impl_->file == os::no_file) return;
+    const os::File file = impl_->file;
+    impl_->file = os::no_file;
+    if (const auto error = os::close_file(file))
+        throw Failure("关闭文件“" + impl_->path + "”失败：" + reason_words(*error));
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// Windows: files by HANDLE, named through the wide API. OS calls only;
+// what they mean, and every report, is in files.cpp.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/files_os.h"
+#include "platform/os_win32.h"
+
+namespace platform::os {
+
+Kind kind_of(File file, Error& error) {
+    switch (::GetFileType(handle_of(file))) {
+        case FILE_TYPE_DISK:
+            return Kind::disk;
+        case FILE_TYPE_PIPE:
+            return Kind::pipe;
+        case FILE_TYPE_CHAR:
+            return Kind::character;
+        default:
+            if (::GetLastError() != NO_ERROR) error = last_reason();
+            return Kind::other;
+    }
+}
+
+Reason directory_reason() { return reason(ERROR_DIRECTORY); }
+
+File open_input(const std::string& path, Error& error) {
+    HANDLE h =
+        ::CreateFileW(api_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = last_reason();
+        return no_file;
+    }
+    return file_of(h);
+}
+
+Error make_blocking(File /*file*/) { return std::nullopt; }  // a pipe here blocks as it is
+
+std::uint64_t disk_size(File file) {
+    LARGE_INTEGER size{};
+    if (::GetFileType(handle_of(file)) != FILE_TYPE_DISK || ::GetFileSizeEx(handle_of(file), &size) == 0 ||
+        size.QuadPart <= 0)
+        return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
+    // On a handle opened for synchronous reading the offset is honoured and
+    // the system takes the reads in turn.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    if (::ReadFile(handle_of(file), buffer, chunk, &count, &at) != 0) return count;
+    if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
+    return 0;
+}
+
+Error seek(File file, std::uint64_t offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (::SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) == 0) return last_reason();
+    return std::nullopt;
+}
+
+std::size_t read_some(File file, char* buffer, std::size_t size, Error& error) {
+    DWORD count = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+    if (::ReadFile(handle_of(file), buffer, chunk, &count, nullptr) == 0) error = last_reason();
+    return count;
+}
+
+Error close_file(File file) {
+    if (::CloseHandle(handle_of(file)) == 0) return last_reason();
+    return std::nullopt;
+}
+
+Error current_directory(std::string& path) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0) return last_reason();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            path = narrow(buffer);
+            return std::nullopt;
+        }
+        buffer.resize(length);  // the size needed, terminator included
+    }
+}
+
+char path_separator() noexcept { return '\\'; }
+bool is_path_separator(char c) noexcept { return c == '\\' || c == '/'; }
+
+}  // namespace platform::os

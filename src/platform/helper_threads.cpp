@@ -1,0 +1,31 @@
+// Starting a helper thread, written once over helper_threads_os.h.
+#include "platform/helper_threads.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "platform/helper_threads_os.h"
+
+namespace platform {
+
+std::thread start_helper(std::function<void()> body, unsigned index) {
+    if (!os::helpers_need_sending_off()) return std::thread(std::move(body));
+    // The helper lets go only once it has been sent off: the other way
+    // round, it would stay on one processor for good.
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    std::thread helper([sent, body = std::move(body)] {
+        sent->wait(false);
+        os::let_go();
+        os::make_heap_room();
+        body();
+    });
+    os::send_off(helper, index);
+    sent->store(true);
+    sent->notify_one();
+    return helper;
+}
+
+}  // namespace platform

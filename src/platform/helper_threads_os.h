@@ -1,0 +1,22 @@
+// Inside the platform layer only: the OS calls that helper_threads.cpp
+// stands on, one implementation each in helper_threads_posix.cpp and
+// helper_threads_win32.cpp. A system that refuses one leaves the helper as
+// it was.
+#pragma once
+
+#include <thread>
+
+namespace platform::os {
+
+// Whether a new thread needs sending off to a processor of its own to be
+// at work at once.
+bool helpers_need_sending_off() noexcept;
+// Moves a helper that hasn't run yet to a processor of its own (while
+// there are enough): helper `index` to the index-th after the starter's.
+void send_off(std::thread& helper, unsigned index) noexcept;
+// Lets the calling helper run anywhere it may again.
+void let_go() noexcept;
+// Makes room at once in the calling thread's heap for its share of the work.
+void make_heap_room() noexcept;
+
+}  // namespace platform::os

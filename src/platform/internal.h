@@ -1,0 +1,52 @@
+// Inside the platform layer only: what its shared pieces (the `<piece>.cpp`
+// files) take from each other, and the few of them that the OS files call
+// back.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files_os.h"
+#include "platform/os_base.h"
+
+namespace platform {
+
+// ---- reasons.cpp
+
+// How every report words an OS reason.
+std::string reason_words(const os::Reason& reason);
+// How a report words a program's failed start: the step, then the reason.
+std::string start_failure_words(const os::StartFailure& failure);
+// A text too long for the OS's conversion to UTF-16 (or back): a Failure.
+enum class Encoding { utf8, utf16 };
+[[noreturn]] void fail_too_long_for(Encoding target);
+
+// ---- interrupts.cpp
+
+// Ends the program for the pending interrupt, if one came.
+void act_on_interrupt();
+// Ends the program for `signal`, as any failure does; nothing is undone but
+// a half-written temporary page. `stopped_log` names the log of a run that
+// was stopped for it.
+[[noreturn]] void end_for_interrupt(int signal, const std::string* stopped_log);
+// The temporary page while it exists, for an interrupt to remove. Changed
+// only with the state locked.
+std::string& temporary_page();
+
+// Holds the state that an interrupt handled on a thread of its own reads.
+class StateLocked {
+public:
+    StateLocked() noexcept;
+    ~StateLocked();
+    StateLocked(const StateLocked&) = delete;
+    StateLocked& operator=(const StateLocked&) = delete;
+};
+
+// ---- files.cpp
+
+// Why a file of this kind is refused as a log or an input; nothing if it is
+// accepted.
+std::optional<std::string> refusal(os::Kind kind);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The chart page handed to the desktop, and the reports when it can't be,
+// written once over opener_os.h.
+#include <string>
+
+#include "platform/internal.h"
+#include "platform/opener_os.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+std::string opening_failure(const os::Opening& o, const std::string& path) {
+    const std::string did_not_open = "“" + o.opener + "”未能打开曲线图页面“" + path + "”：";
+    switch (o.end) {
+        case os::Opening::End::opened:
+            break;
+        case os::Opening::End::not_started:
+            return "无法启动“" + o.opener + "”来打开曲线图页面“" + path + "”：" + start_failure_words(o.start);
+        case os::Opening::End::not_waited:
+            return "等待“" + o.opener + "”打开“" + path + "”失败：" + reason_words(o.reason);
+        case os::Opening::End::signalled:
+            return did_not_open + "被信号 " + std::to_string(o.status) + " 终止（页面已写好）";
+        case os::Opening::End::exited:
+            return did_not_open + "退出状态 " + std::to_string(o.status) + "（页面已写好）";
+        case os::Opening::End::refused:
+            return "无法打开曲线图页面“" + path + "”：" + reason_words(o.reason) + "（页面已写好）";
+    }
+    return {};
+}
+
+}  // namespace
+
+void open_document(const std::string& path) {
+    const os::Opening opening = os::hand_to_desktop(path);
+    if (opening.end != os::Opening::End::opened) throw Failure(opening_failure(opening, path));
+}
+
+}  // namespace platform

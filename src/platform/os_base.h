@@ -1,0 +1,45 @@
+// Inside the platform layer only: what the OS calls of every piece share.
+// The pattern: each piece's shared `<piece>.cpp` holds its logic and every
+// message, over the calls declared in its `<piece>_os.h`, which
+// `<piece>_posix.cpp` and `<piece>_win32.cpp` implement. Those calls decide
+// nothing and word nothing: a failure comes back as a Reason, and the shared
+// file makes the report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::os {
+
+// Why an OS call failed, as the OS numbers it (errno, GetLastError()).
+// reason_words() in reasons.cpp turns it into a report's text.
+struct Reason {
+    unsigned long code = 0;
+    bool cited_by_code = false;  // reports show the number too, as users look it up by it
+};
+// The reason a call failed; nothing when it succeeded.
+using Error = std::optional<Reason>;
+
+// An open file as the OS names it: a descriptor, or a HANDLE.
+using File = std::intptr_t;
+inline constexpr File no_file = -1;
+
+// The steps of starting a program that can fail on their own.
+enum class StartStep {
+    create,           // the start itself
+    attributes,       // preparing its attributes
+    signal_defaults,  // default signal handling back for it
+    signal_mask,
+    process_group,
+    flags,
+    file_actions,    // preparing what is done to its files
+    stdout_to_log,   // its standard output onto the log
+    handle_list,     // the handles it may inherit
+    resume,          // letting it run once it is in place
+};
+struct StartFailure {
+    StartStep step = StartStep::create;
+    Reason reason;
+};
+
+}  // namespace platform::os

@@ -1,0 +1,73 @@
+// Linux helpers that the OS files of every piece share. OS calls only.
+#include "platform/os_posix.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/interrupts_os.h"
+
+namespace platform::os {
+
+Error write_fd(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR && pending_interrupt() == 0) continue;
+            return reason(errno);
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return std::nullopt;
+}
+
+SignalsHeld::SignalsHeld(const sigset_t& set) {
+    // Can't fail with a valid `how`; the result is the old mask.
+    (void)::sigprocmask(SIG_BLOCK, &set, &old_);
+}
+
+SignalsHeld::~SignalsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+SpawnAttributes::SpawnAttributes(const sigset_t* mask, bool own_group) {
+    if (const int e = posix_spawnattr_init(&attr_); e != 0) {
+        failure_ = StartFailure{StartStep::attributes, reason(e)};
+        return;
+    }
+    ready_ = true;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int sig : quiet_signals) sigaddset(&defaults, sig);
+    int flags = POSIX_SPAWN_SETSIGDEF;
+    check(posix_spawnattr_setsigdefault(&attr_, &defaults), StartStep::signal_defaults);
+    if (mask != nullptr) {
+        check(posix_spawnattr_setsigmask(&attr_, mask), StartStep::signal_mask);
+        flags |= POSIX_SPAWN_SETSIGMASK;
+    }
+    if (own_group) {
+        check(posix_spawnattr_setpgroup(&attr_, 0), StartStep::process_group);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    check(posix_spawnattr_setflags(&attr_, static_cast<short>(flags)), StartStep::flags);
+}
+
+SpawnAttributes::~SpawnAttributes() {
+    if (ready_) (void)posix_spawnattr_destroy(&attr_);  // fails only for an object never made
+}
+
+void SpawnAttributes::check(int e, StartStep step) {
+    if (e != 0 && !failure_) failure_ = StartFailure{step, reason(e)};
+}
+
+}  // namespace platform::os

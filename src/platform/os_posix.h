@@ -1,0 +1,71 @@
+// Inside the platform layer only: what the Linux files of every piece share.
+// The set is written for Linux: besides POSIX it takes /proc, the child
+// subreaper, sigtimedwait and thread affinity.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os_base.h"
+
+namespace platform::os {
+
+inline Reason reason(int error) { return Reason{static_cast<unsigned long>(error), false}; }
+
+inline int fd_of(File file) { return static_cast<int>(file); }
+
+// All of `data` to the descriptor. A write blocked when an interrupt comes
+// gives up, with the reason, so that the interrupt is acted on.
+Error write_fd(int fd, std::string_view data);
+
+// Signals that we ignore so that the failed write behind them is reported;
+// a program we start gets their default back.
+constexpr std::array<int, 2> quiet_signals{SIGPIPE, SIGXFSZ};
+
+// Holds the given signals back for the object's lifetime.
+class SignalsHeld {
+public:
+    explicit SignalsHeld(const sigset_t& set);
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    const sigset_t& old() const { return old_; }
+
+private:
+    sigset_t old_{};
+};
+
+// The interrupts that end us: those not ignored by whoever started us
+// (interrupts_posix.cpp).
+const sigset_t& handled_interrupts();
+bool is_interrupt(int sig);
+
+// argv for a spawn, pointing into `program` and `args`, which must outlive it.
+std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args);
+
+// The child gets default handling of the quiet signals back, the signal
+// mask we had before holding signals back, and optionally a process group
+// of its own.
+class SpawnAttributes {
+public:
+    explicit SpawnAttributes(const sigset_t* mask = nullptr, bool own_group = false);
+    ~SpawnAttributes();
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attr_; }
+    // The first step that failed, with its reason.
+    const std::optional<StartFailure>& failure() const { return failure_; }
+
+private:
+    void check(int e, StartStep step);
+    posix_spawnattr_t attr_{};
+    bool ready_ = false;
+    std::optional<StartFailure> failure_;
+};
+
+}  // namespace platform::os

@@ -1,0 +1,19 @@
+// What the process sets up once at start, in order, over the OS calls of
+// the pieces concerned.
+#include "platform/console_io_os.h"
+#include "platform/interrupts_os.h"
+#include "platform/platform.h"
+#include "platform/process_start_os.h"
+#include "platform/run_os.h"
+
+namespace platform {
+
+void init_process() {
+    os::report_failed_writes();
+    os::take_charge_of_children();
+    os::keep_freed_memory();
+    os::set_up_console();
+    os::catch_interrupts();
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Linux: the process's start-up settings. OS calls only.
+#include <csignal>  // which also tells whether the C library is glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "platform/os_posix.h"
+#include "platform/process_start_os.h"
+
+namespace platform::os {
+
+void report_failed_writes() {
+    for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);  // valid signals: can't fail
+}
+
+void keep_freed_memory() {
+#ifdef __GLIBC__
+    // Memory handed back to the system while the scan's threads run costs
+    // each processor that runs one of them a flush of its address cache,
+    // an interrupt apiece on a virtual machine: freeing the log's report
+    // lines took 0.15-0.4 ms that way. This program lives for seconds, so
+    // it keeps what it frees for reuse and maps nothing on its own.
+    (void)::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    (void)::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
+}  // namespace platform::os

@@ -1,0 +1,10 @@
+// Windows: the process's start-up settings. OS calls only.
+#include "platform/process_start_os.h"
+
+namespace platform::os {
+
+void report_failed_writes() {}  // a failed write is an error code here, never a signal
+
+void keep_freed_memory() {}  // the process heap keeps freed memory of its own accord
+
+}  // namespace platform::os

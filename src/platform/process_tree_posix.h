@@ -1,0 +1,37 @@
+// Inside the platform layer only, Linux: a benchmark run's processes as
+// /proc shows them, for run_posix.cpp to end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace platform::os {
+
+// Reaps every child that has ended; false if we have no children left.
+bool reap_children();
+// Our children right now (from /proc; none where it is missing).
+std::vector<pid_t> our_children();
+
+// A benchmark run's processes: its process group, and whatever of it left
+// the group but, with us as child subreaper, became our child when its
+// parent ended. Children we had before the run are not of it.
+class RunTree {
+public:
+    explicit RunTree(std::vector<pid_t> earlier);
+    void set_group(pid_t group) { group_ = group; }
+
+    // Reaps what has ended; true if nothing of the run is left.
+    bool gone();
+    void signal(int sig);
+
+    struct Process;  // as /proc shows one
+
+private:
+    std::vector<pid_t> members(const std::vector<Process>& all) const;
+
+    std::vector<pid_t> earlier_;
+    pid_t group_ = 0;
+};
+
+}  // namespace platform::os

@@ -1,0 +1,80 @@
+// One benchmark run into the log, what it leaves running ended after it,
+// and the reports, written once over run_os.h.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files_os.h"
+#include "platform/internal.h"
+#include "platform/platform.h"
+#include "platform/run_os.h"
+
+namespace platform {
+namespace {
+
+// Opened and refused unless it is something a benchmark can write to; then
+// readied for it (see os::open_log).
+os::File open_log(const std::string& path, OutputMode mode) {
+    const auto fail = [&](const std::string& why) { throw LogFailure("无法打开结果日志“" + path + "”：" + why); };
+    const bool truncate = mode == OutputMode::truncate;
+    os::Error error;
+    os::File log = os::open_log(path, truncate, error);
+    if (error) fail(reason_words(*error));
+    const auto kind = os::kind_of(log, error);
+    const auto refused = error ? std::nullopt : refusal(kind);
+    if (!error && !refused) error = os::finish_log(log, truncate);
+    if (refused || error) {
+        (void)os::close_file(log);  // the refusal is the report
+        fail(refused ? *refused : reason_words(*error));
+    }
+    return log;
+}
+
+// How long what a run left running gets to end by itself once asked.
+constexpr std::chrono::milliseconds leftover_grace{2000};
+constexpr std::chrono::milliseconds poll_step{10};
+
+// Ends what is left of a run: asked first (with the interrupt, if one
+// ended the run), forced after the grace period. An interrupt meanwhile is
+// noted in `interrupt`.
+void end_leftovers(os::Run& run, int& interrupt) {
+    if (!os::run_left_something(run)) return;
+    os::ask_to_end(run, interrupt);
+    const auto deadline = std::chrono::steady_clock::now() + leftover_grace;
+    bool forced = false;
+    while (os::run_left_something(run)) {
+        if (!forced && std::chrono::steady_clock::now() >= deadline) forced = true;
+        if (forced) os::force_end(run);  // again and again: what is left may still start more
+        const int late = os::pause(run, poll_step);
+        if (interrupt == 0) interrupt = late;
+    }
+}
+
+// Runs the benchmark to its end and ends what it leaves; the interrupt that
+// came meanwhile, or 0.
+int run_with_log(const std::string& program, const std::vector<std::string>& args, os::File log,
+                 const std::string& log_path) {
+    std::optional<os::StartFailure> failure;
+    const os::RunPtr run = os::start_run(program, args, log, log_path, failure);
+    if (!run) {
+        (void)os::close_file(log);  // the start's failure is the report
+        throw Failure("无法启动 R15“" + program + "”：" + (failure ? start_failure_words(*failure) : std::string()));
+    }
+    int interrupt = os::wait_benchmark(*run);
+    end_leftovers(*run, interrupt);
+    return interrupt;
+}
+
+}  // namespace
+
+void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
+                 OutputMode mode) {
+    act_on_interrupt();
+    const os::File log = open_log(output_path, mode);
+    const int interrupt = run_with_log(program, args, log, output_path);
+    (void)os::close_file(log);  // the benchmark wrote through its own copy
+    if (interrupt != 0) end_for_interrupt(interrupt, &output_path);
+}
+
+}  // namespace platform

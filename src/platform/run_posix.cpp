@@ -1,0 +1,197 @@
+// Linux: a run is the benchmark's process group, plus what left it and
+// became our child (we are the child subreaper), ended by signals. The
+// benchmark gets our terminal's foreground while it runs. OS calls only;
+// what they mean, and every report, is in run.cpp.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/interrupts_os.h"
+#include "platform/os_posix.h"
+#include "platform/process_tree_posix.h"
+#include "platform/run_os.h"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by every C library
+
+namespace platform::os {
+namespace {
+
+// Waits up to `timeout` (forever if negative) for a signal of `set`, which
+// is held back; returns it, or 0 after the timeout.
+int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout) {
+    siginfo_t info{};
+    int sig = 0;
+    if (timeout.count() < 0) {
+        sig = ::sigwaitinfo(&set, &info);
+    } else {
+        const timespec limit{static_cast<time_t>(timeout.count() / 1000),
+                             static_cast<long>(timeout.count() % 1000) * 1'000'000};
+        sig = ::sigtimedwait(&set, &info, &limit);
+    }
+    return sig < 0 ? 0 : sig;
+}
+
+// Our controlling terminal if we are in its foreground, else -1. There the
+// benchmark gets the foreground for its run, so that it uses the terminal
+// as it would in our own process group.
+int foreground_terminal() {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::tcgetpgrp(fd) != ::getpgrp()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void give_terminal(int terminal, pid_t group) {
+    if (terminal < 0) return;
+    // From the background tcsetpgrp raises SIGTTOU unless that is held back.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    const SignalsHeld held(ttou);
+    (void)::tcsetpgrp(terminal, group);
+}
+
+// The benchmark was stopped by job control (Ctrl-Z, or reading the terminal
+// from the background): we stop too, as we would have in one process group,
+// and carry it on when we are carried on.
+void follow_stop(int& terminal, pid_t group) {
+    give_terminal(terminal, ::getpgrp());
+    if (terminal >= 0) ::close(terminal);
+    struct sigaction tstp {};
+    (void)::sigaction(SIGTSTP, nullptr, &tstp);
+    (void)::raise(tstp.sa_handler == SIG_IGN ? SIGSTOP : SIGTSTP);
+    terminal = foreground_terminal();
+    give_terminal(terminal, group);
+    (void)::kill(-group, SIGCONT);
+}
+
+// With the terminal the benchmark got Ctrl-C in our stead: the signal that
+// ended it, if it was one of those, else 0.
+int interrupt_at_terminal(int status) {
+    if (!WIFSIGNALED(status)) return 0;
+    const int sig = WTERMSIG(status);
+    return sig == SIGINT || sig == SIGQUIT || sig == SIGHUP ? sig : 0;
+}
+
+}  // namespace
+
+void take_charge_of_children() {
+    // Inherited as ignored, SIGCHLD would make the kernel reap our children
+    // before we can wait for them.
+    (void)std::signal(SIGCHLD, SIG_DFL);
+    // What a benchmark leaves running becomes ours, not init's, so that we
+    // can end it; without it (an old kernel) it is ended as far as we see it.
+    (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+File open_log(const std::string& path, bool truncate, Error& error) {
+    // Without blocking, so that a FIFO nobody reads can't hang us.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) error = reason(errno);
+    return fd < 0 ? no_file : fd;
+}
+
+Error finish_log(File& file, bool /*truncate*/) {
+    // Blocking again, as the benchmark expects; still appending.
+    if (::fcntl(fd_of(file), F_SETFL, O_APPEND) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+// Interrupts and the children's news are taken in turn while a run lasts,
+// never by a handler in the middle of a step.
+struct Run {
+    sigset_t waited = [] {
+        sigset_t set = handled_interrupts();
+        sigaddset(&set, SIGCHLD);
+        return set;
+    }();
+    SignalsHeld held{waited};
+    RunTree tree{our_children()};
+    int terminal = foreground_terminal();
+    pid_t pid = 0;
+};
+
+void RunEnd::operator()(Run* run) const noexcept {
+    give_terminal(run->terminal, ::getpgrp());
+    if (run->terminal >= 0) (void)::close(run->terminal);
+    delete run;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of RunPtr
+}
+
+RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
+                 const std::string& /*log_path*/, std::optional<StartFailure>& failure) {
+    RunPtr run(new Run());
+    const SpawnAttributes attributes(&run->held.old(), true);
+    if (attributes.failure()) {
+        failure = attributes.failure();
+        return nullptr;
+    }
+    posix_spawn_file_actions_t actions;
+    if (const int e = posix_spawn_file_actions_init(&actions); e != 0) {
+        failure = StartFailure{StartStep::file_actions, reason(e)};
+        return nullptr;
+    }
+    int e = posix_spawn_file_actions_adddup2(&actions, fd_of(log), STDOUT_FILENO);
+    if (e != 0) {
+        failure = StartFailure{StartStep::stdout_to_log, reason(e)};
+    } else {
+        std::vector<char*> argv = argv_for(program, args);
+        e = ::posix_spawn(&run->pid, program.c_str(), &actions, attributes.get(), argv.data(), environ);
+        if (e != 0) failure = StartFailure{StartStep::create, reason(e)};
+    }
+    (void)posix_spawn_file_actions_destroy(&actions);  // fails only for an object never made
+    if (e != 0) return nullptr;
+    run->tree.set_group(run->pid);
+    give_terminal(run->terminal, run->pid);
+    return run;
+}
+
+int wait_benchmark(Run& run) {
+    while (true) {
+        // One that came between our last look and holding interrupts back.
+        if (const int pending = pending_interrupt(); pending != 0) return pending;
+        int status = 0;
+        const pid_t done = ::waitpid(run.pid, &status, WNOHANG | WUNTRACED);
+        if (done == run.pid && WIFSTOPPED(status)) {
+            const int stop = WSTOPSIG(status);
+            if (stop == SIGTSTP || stop == SIGTTIN || stop == SIGTTOU) follow_stop(run.terminal, run.pid);
+            continue;
+        }
+        if (done == run.pid) return run.terminal >= 0 ? interrupt_at_terminal(status) : 0;
+        if (done < 0 && errno != EINTR) return 0;
+        const int sig = wait_signal(run.waited, std::chrono::milliseconds{-1});
+        if (is_interrupt(sig)) return sig;
+    }
+}
+
+bool run_left_something(Run& run) { return !run.tree.gone(); }
+
+void ask_to_end(Run& run, int interrupt) {
+    // The same signal as ours for an interrupted run, a polite SIGTERM for
+    // what an ended one left behind; SIGCONT for the stopped.
+    run.tree.signal(interrupt != 0 ? interrupt : SIGTERM);
+    run.tree.signal(SIGCONT);
+}
+
+void force_end(Run& run) { run.tree.signal(SIGKILL); }
+
+int pause(Run& run, std::chrono::milliseconds step) {
+    const int sig = wait_signal(run.waited, step);
+    return is_interrupt(sig) ? sig : 0;
+}
+
+}  // namespace platform::os
