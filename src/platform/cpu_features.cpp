@@ -4,8 +4,6 @@
 
 namespace platform {
 
-CpuFeatures cpu_features() noexcept {
-    return {os::offers(os::Instructions::sse2), os::offers(os::Instructions::avx2)};
-}
+CpuFeatures cpu_features() noexcept { return {os::offers(os::Instructions::sse2), os::offers(os::Instructions::avx2)}; }
 
 }  // namespace platform

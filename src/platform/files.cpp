@@ -31,8 +31,7 @@ std::optional<std::string> refusal(os::Kind kind) {
 
 std::string current_directory() {
     std::string path;
-    if (const auto error = os::current_directory(path))
-        throw Failure("无法读取当前工作目录：" + reason_words(*error));
+    if (const auto error = os::current_directory(path)) throw Failure("无法读取当前工作目录：" + reason_words(*error));
     return path;
 }
 

@@ -32,10 +32,10 @@ enum class StartStep {
     signal_mask,
     process_group,
     flags,
-    file_actions,    // preparing what is done to its files
-    stdout_to_log,   // its standard output onto the log
-    handle_list,     // the handles it may inherit
-    resume,          // letting it run once it is in place
+    file_actions,   // preparing what is done to its files
+    stdout_to_log,  // its standard output onto the log
+    handle_list,    // the handles it may inherit
+    resume,         // letting it run once it is in place
 };
 struct StartFailure {
     StartStep step = StartStep::create;

@@ -52,8 +52,7 @@ std::optional<Process> read_stat(std::string_view pid) {
     char state = 0;
     long parent = 0;
     long group = 0;
-    if (std::sscanf(buffer.data() + close_paren + 1, " %c %ld %ld", &state, &parent, &group) != 3)
-        return std::nullopt;
+    if (std::sscanf(buffer.data() + close_paren + 1, " %c %ld %ld", &state, &parent, &group) != 3) return std::nullopt;
     return Process{static_cast<pid_t>(std::stol(std::string(pid))), static_cast<pid_t>(parent),
                    static_cast<pid_t>(group), state == 'Z' || state == 'X'};
 }
