@@ -1,7 +1,6 @@
 // Linux: interrupts are signals, noted by their handler and acted on by the
 // main thread where it waits (the prompt's read, the run's wait). OS calls
 // only; what they mean, and every report, is in interrupts.cpp.
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -3,10 +3,11 @@
 // subreaper, sigtimedwait and thread affinity.
 #pragma once
 
-#include <signal.h>
 #include <spawn.h>
 
 #include <array>
+#include <csignal>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
