@@ -7,7 +7,6 @@
 // benchmark, a program with windows, never sees the console's event itself.
 // OS calls only; the report is worded in interrupts.cpp.
 #include <chrono>
-#include <csignal>
 #include <string>
 
 #include "platform/console_progress.h"
@@ -75,17 +74,9 @@ void catch_interrupts() {
 
 int pending_interrupt() noexcept { return 0; }
 
-// Never asked for here, as no signal is ever pending: the C runtime's names.
-const char* signal_name(int signal) noexcept {
-    switch (signal) {
-        case SIGINT:
-            return "SIGINT";
-        case SIGTERM:
-            return "SIGTERM";
-        default:
-            return "SIGBREAK";
-    }
-}
+// Never asked for: no signal is ever pending here, as console events are
+// reported where they come.
+const char* signal_name(int /*signal*/) noexcept { return ""; }
 
 void end_by(int /*signal*/) noexcept {
     (void)::TerminateProcess(::GetCurrentProcess(), interrupted_status);

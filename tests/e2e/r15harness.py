@@ -103,12 +103,14 @@ class Folder:
             return os.path.relpath(urllib.parse.unquote(urllib.parse.urlparse(arg).path), self.path)
         return arg
 
-    def stub_opener(self, status=0):
+    def stub_opener(self, status=0, signal=None):
+        """signal: a name such as "TERM" that the stub dies by instead of exiting."""
         bin_dir = os.path.join(self.base, "bin")
         os.makedirs(bin_dir, exist_ok=True)
         stub = os.path.join(bin_dir, "xdg-open")
+        end = f"kill -{signal} $$" if signal else f"exit {int(status)}"
         with open(stub, "w", encoding="utf-8") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\t%s\\n" "$PWD" "$*" >> {shlex.quote(self.opener_log)}\nexit {int(status)}\n')
+            f.write(f'#!/bin/sh\nprintf "%s\\t%s\\n" "$PWD" "$*" >> {shlex.quote(self.opener_log)}\n{end}\n')
         os.chmod(stub, 0o755)
         return bin_dir
 

@@ -139,6 +139,22 @@ class ChartStage(Case):
         self.assertEqual(r.code, 1, r)
         self.assertTrue(f.exists(PAGE))
 
+    @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
+    def test_each_way_the_opener_fails_has_its_own_report(self):
+        did_not_open = f"错误：“xdg-open”未能打开曲线图页面“{PAGE}”："
+        cases = [
+            ({"status": 3}, did_not_open + "退出状态 3（页面已写好）\n"),
+            ({"signal": "TERM"}, did_not_open + f"被信号 {int(signal.SIGTERM)} 终止（页面已写好）\n"),
+            (None, f"错误：无法启动“xdg-open”来打开曲线图页面“{PAGE}”：No such file or directory\n"),
+        ]
+        for stub, report in cases:
+            with self.subTest(stub=stub):
+                f = Folder()
+                bin_dir = f.stub_opener(**stub) if stub else os.path.join(f.base, "no-opener")
+                r = prepared(f, [1500], opener=None, env={"PATH": bin_dir})
+                self.assertEqual((r.code, r.out, r.err), (1, PREPARED_MODE + listing([1500]), report))
+                self.assertTrue(f.exists(PAGE))
+
     def test_second_start_replaces_the_page(self):
         f = Folder()
         self.assertEqual(prepared(f, [1500, 1510]).code, 0)
