@@ -145,7 +145,7 @@ class ChartStage(Case):
         cases = [
             ({"status": 3}, did_not_open + "退出状态 3（页面已写好）\n"),
             ({"signal": "TERM"}, did_not_open + f"被信号 {int(signal.SIGTERM)} 终止（页面已写好）\n"),
-            (None, f"错误：无法启动“xdg-open”来打开曲线图页面“{PAGE}”：No such file or directory\n"),
+            (None, f"错误：无法启动“xdg-open”来打开曲线图页面“{PAGE}”：没有那个文件或目录\n"),
         ]
         for stub, report in cases:
             with self.subTest(stub=stub):
