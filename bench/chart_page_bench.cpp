@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page/chart_page.h"
+#include "pool/worker_pool.h"
 
 namespace {
 
@@ -13,9 +14,10 @@ void chart_page(benchmark::State& state) {
     std::vector<double> data(static_cast<std::size_t>(state.range(0)));
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = std::trunc(1450 + 30 * std::sin(static_cast<double>(i) * 0.37) + static_cast<double>(i % 7));
+    pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     std::size_t size = 0;
     while (state.KeepRunning()) {
-        const std::string page = page::chart_page(data);
+        const std::string page = page::chart_page(data, pool);
         size = page.size();
         benchmark::DoNotOptimize(page.data());
     }

@@ -8,6 +8,7 @@
 #include "page/chart_stage.h"
 #include "platform/console_progress.h"
 #include "platform/platform.h"
+#include "pool/worker_pool.h"
 #include "report/score_report.h"
 #include "runs/ask.h"
 #include "runs/run_description.h"
@@ -50,8 +51,14 @@ void dialogue() {
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");
-    const report::ScoreList list = report::score_report(folder);
-    page::chart_stage(list, run ? std::optional(run->times) : std::nullopt, run ? run->no_run_started : "");
+    pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
+    const report::ScoreList list = report::score_report(folder, pool);
+    const std::string chart = page::make_chart(list, run ? std::optional(run->times) : std::nullopt,
+                                               run ? run->no_run_started : "", pool);
+    // The pool's work is over: its threads end while the page is written
+    // and opened, not when the pool goes, which would wait for them.
+    pool.retire();
+    page::show_chart(chart);
 }
 
 int report_failure(const std::string& message) {

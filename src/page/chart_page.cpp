@@ -151,7 +151,7 @@ struct Figures {
 
 // On the pool side by side for a long series; a short one isn't worth
 // waking threads for.
-Figures work_out(std::span<const double> data) {
+Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
     constexpr std::size_t shared_from = 4096;
     Figures f;
     std::atomic<bool> laid_out = false;
@@ -184,7 +184,7 @@ Figures work_out(std::span<const double> data) {
     };
     constexpr std::size_t parts = 3;
     if (data.size() >= shared_from) {
-        pool::WorkerPool::shared().run(parts, part);
+        pool.run(parts, part);
     } else {
         for (std::size_t i = 0; i < parts; ++i) part(i);
     }
@@ -466,8 +466,8 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string chart_page(std::span<const double> data, const PageContext& context) {
-    const Figures figures = work_out(data);
+std::string chart_page(std::span<const double> data, pool::WorkerPool& pool, const PageContext& context) {
+    const Figures figures = work_out(data, pool);
     Page page(data.size());
     page.head();
     append_context(page.out(), context);

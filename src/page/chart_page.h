@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "page/page_context.h"
+#include "pool/worker_pool.h"
 
 namespace page {
 
-std::string chart_page(std::span<const double> data, const PageContext& context = {});
+// The work that grows with the scores goes to `pool` for a long series.
+std::string chart_page(std::span<const double> data, pool::WorkerPool& pool, const PageContext& context = {});
 
 // Escapers for what goes into the page.
 void append_html_escaped(std::string& out, std::string_view text);

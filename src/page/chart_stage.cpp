@@ -8,7 +8,6 @@
 #include "page/chart_page.h"
 #include "platform/machine_info.h"
 #include "platform/platform.h"
-#include "pool/worker_pool.h"
 #include "report/score_report.h"
 
 namespace page {
@@ -43,16 +42,16 @@ PageContext page_context(const std::optional<RunTimes>& run_times) {
     return c;
 }
 
-void chart_stage(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
-                 const std::string& no_run_started) {
+std::string make_chart(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
+                       const std::string& no_run_started, pool::WorkerPool& pool) {
     const std::span<const double> y(list.data.data(), list.nums);
     PageContext context = page_context(run_times);
     context.no_run_started = no_run_started;
-    const std::string line = chart_page(y, context);
-    // The pool's work is over: its threads end while the page is written
-    // and opened, not at the program's end, which would wait for them.
-    pool::WorkerPool::shared().retire();
-    platform::write_file_replacing(page_name, line);
+    return chart_page(y, pool, context);
+}
+
+void show_chart(const std::string& page) {
+    platform::write_file_replacing(page_name, page);
     platform::open_document(page_name);
 }
 

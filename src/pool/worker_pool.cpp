@@ -31,11 +31,6 @@ unsigned WorkerPool::suitable_helpers() {
     return threads <= 1 ? 0 : std::min(threads - 1, most);
 }
 
-WorkerPool& WorkerPool::shared() {
-    static auto* const pool = new WorkerPool(suitable_helpers());
-    return *pool;
-}
-
 // Waking a sleeping thread can take a good part of a millisecond on a
 // virtual machine, and the report's rounds come close after one another
 // (the scan, the listing, the chart): so a thread that waits looks out for

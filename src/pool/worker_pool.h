@@ -25,9 +25,7 @@ public:
     // (11 read a 32 MiB log a little quicker on an idle machine, and a good
     // deal slower once other work kept some processors busy).
     static unsigned suitable_helpers();
-    // The program's pool, with suitable_helpers(). Never destroyed: the
-    // program retires it once its work is over, and its helpers end then.
-    static WorkerPool& shared();
+    unsigned helpers() const { return wanted_; }
 
     // Calls task(i) once for every i < count, on the helpers and the caller,
     // and returns when all have returned. The first exception a task threw
@@ -35,8 +33,8 @@ public:
     void run(std::size_t count, const std::function<void(std::size_t)>& task);
 
     // Lets the helpers end now, while the caller goes on with work of its
-    // own, rather than at the process's end, which waits for each of them
-    // to be woken and to end. Later runs do their tasks on the caller.
+    // own, rather than when the pool goes, which waits for each of them to
+    // be woken and to end. Later runs do their tasks on the caller.
     void retire();
 
 private:

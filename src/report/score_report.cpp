@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -81,52 +82,47 @@ std::string_view listing_line(LineBuffer& buffer, std::size_t i, double value) {
     return {buffer.data(), static_cast<std::size_t>(p - buffer.data())};
 }
 
-// Puts a piece's scores in their places in `scores` and returns its part of
-// the listing: up to its first score that isn't a number, if any.
-std::string list_piece(const scan::ParallelLogScanner::Piece& piece, std::vector<double>& scores) {
-    const std::vector<double>& read = *piece.scores;
-    std::copy(read.begin(), read.end(), scores.begin() + static_cast<std::ptrdiff_t>(piece.first_index));
+// The listing of scores[from, from + chunk): the unit the pool shares out.
+// A chunk's text, some 29 KB, goes out in a write of its own.
+constexpr std::size_t chunk = 1024;
+std::string list_chunk(std::span<const double> scores, std::size_t from) {
+    const std::span<const double> part = scores.subspan(from, std::min(chunk, scores.size() - from));
     std::string listing;
     // Room for lines of up to 32 bytes: "第 12345 次得分：1450" and its line end
     // take 28. It saves growing the text a dozen times over.
-    listing.reserve(read.size() * 32);
+    listing.reserve(part.size() * 32);
     LineBuffer buffer{};
-    for (std::size_t k = 0; k < read.size(); ++k) listing.append(listing_line(buffer, piece.first_index + k, read[k]));
+    for (std::size_t k = 0; k < part.size(); ++k) listing.append(listing_line(buffer, from + k, part[k]));
     return listing;
+}
+
+// Made on the pool a batch of chunks at a time, so that the listing
+// waiting to be written stays small, and written in order.
+void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
+    const std::size_t chunks = (scores.size() + chunk - 1) / chunk;
+    const std::size_t batch = 4 * (std::size_t{pool.helpers()} + 1);
+    std::vector<std::string> listed;
+    for (std::size_t first = 0; first < chunks; first += batch) {
+        const std::size_t count = std::min(batch, chunks - first);
+        listed.assign(count, {});
+        pool.run(count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); });
+        for (const std::string& text : listed) platform::write_out(text);
+    }
 }
 
 }  // namespace
 
-ScoreList score_report(const std::string& folder) {
-    pool::WorkerPool& pool = pool::WorkerPool::shared();
+ScoreList score_report(const std::string& folder, pool::WorkerPool& pool) {
     scan::ParallelLogScanner scanner(platform::decode_default_text, pool);
     read_log(scanner, folder);
-    const std::vector<scan::ParallelLogScanner::Piece> pieces = scanner.pieces();
-    ScoreList list;
-    list.nums = scanner.report_count();
-    list.data.resize(list.nums);
-    // The scores were read as the log was scanned. Here the pieces are
-    // listed on the pool a batch at a time, so that the listing waiting to
-    // be written stays small, and written in order up to the first score
-    // that isn't a number.
-    const std::size_t batch = 4 * (std::size_t{pool::WorkerPool::suitable_helpers()} + 1);
-    std::vector<std::string> listed;
-    for (std::size_t first = 0; first < pieces.size(); first += batch) {
-        const std::size_t count = std::min(batch, pieces.size() - first);
-        listed.assign(count, {});
-        pool.run(count, [&](std::size_t k) { listed[k] = list_piece(pieces[first + k], list.data); });
-        for (std::size_t k = 0; k < count; ++k) {
-            platform::write_out(listed[k]);
-            const scan::ParallelLogScanner::Piece& piece = pieces[first + k];
-            const std::size_t good = piece.scores->size();
-            if (good == piece.lines->size()) continue;
-            scan::ReportLine bad = (*piece.lines)[good];
-            bad.number += piece.lines_before;
-            fail_score(bad, piece.first_index + good);
-        }
-    }
+    // The scores were read as the log was scanned; they are listed up to
+    // the first that isn't a number.
+    scan::ParallelLogScanner::Scores scores = scanner.scores();
+    list_scores(scores.values, pool);
+    if (scores.first_bad) fail_score(*scores.first_bad, scores.values.size());
     platform::flush_out();
-    return list;
+    const std::size_t nums = scores.values.size();
+    return {std::move(scores.values), nums};
 }
 
 }  // namespace report

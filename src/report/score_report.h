@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pool/worker_pool.h"
+
 namespace report {
 
 // `data` holds whole numbers in log order (every truncated double is exact
@@ -15,8 +17,8 @@ struct ScoreList {
 };
 
 // Reads "pyR15.txt" in the working directory whole, then converts and
-// lists each score as soon as it is converted. `folder` is the working
-// directory, as a log that can't be opened is reported.
-ScoreList score_report(const std::string& folder);
+// lists each score as soon as it is converted; both on `pool`. `folder` is
+// the working directory, as a log that can't be opened is reported.
+ScoreList score_report(const std::string& folder, pool::WorkerPool& pool);
 
 }  // namespace report

@@ -152,14 +152,21 @@ void ParallelLogScanner::finish() {
     settle(parts_.size() - 1);
 }
 
-std::vector<ParallelLogScanner::Piece> ParallelLogScanner::pieces() const {
-    std::vector<Piece> out;
+ParallelLogScanner::Scores ParallelLogScanner::scores() const {
+    Scores out;
     if (!ok()) return out;
-    out.reserve(parts_.size());
-    std::size_t index = 0;
+    std::size_t count = 0;
+    for (const Part& part : parts_) count += part.scanner->scores().size();
+    out.values.reserve(count);
     for (const Part& part : parts_) {
-        out.push_back({&part.scanner->report_lines(), &part.scanner->scores(), part.lines_before, index});
-        index += part.scanner->report_lines().size();
+        const std::vector<double>& read = part.scanner->scores();
+        out.values.insert(out.values.end(), read.begin(), read.end());
+        const std::vector<ReportLine>& lines = part.scanner->report_lines();
+        if (read.size() < lines.size()) {
+            out.first_bad = lines[read.size()];
+            out.first_bad->number += part.lines_before;
+            break;
+        }
     }
     return out;
 }
@@ -172,9 +179,10 @@ std::size_t ParallelLogScanner::report_count() const {
 }
 
 void ParallelLogScanner::for_each_report_line(const std::function<void(const ReportLine&)>& visit) const {
-    for (const Piece& piece : pieces()) {
-        for (ReportLine line : *piece.lines) {
-            line.number += piece.lines_before;
+    if (!ok()) return;
+    for (const Part& part : parts_) {
+        for (ReportLine line : part.scanner->report_lines()) {
+            line.number += part.lines_before;
             visit(line);
         }
     }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -47,17 +48,18 @@ public:
     bool ok() const { return bad_line_ == 0; }
     std::size_t bad_line() const { return bad_line_; }
 
-    // The report lines as the pieces found them, in the log's order; none
-    // once !ok(). A piece's line numbers count from its own start.
-    struct Piece {
-        const std::vector<ReportLine>* lines;
-        const std::vector<double>* scores;  // as LogScanner::scores()
-        std::size_t lines_before;           // add to a line's number for the log's
-        std::size_t first_index;            // of its first report line, over the log
+    // The report lines' scores in the log's order (as LogScanner::scores()),
+    // up to the first line whose score isn't a number, and that line,
+    // numbered over the whole log, if there is one; none once !ok().
+    struct Scores {
+        std::vector<double> values;
+        std::optional<ReportLine> first_bad;
     };
-    std::vector<Piece> pieces() const;
+    Scores scores() const;
 
     std::size_t report_count() const;
+    // The pieces' scanners kept: those with report lines, and the last.
+    std::size_t kept_pieces() const { return parts_.size(); }
     // In the log's order, numbered over the whole log; none once !ok().
     void for_each_report_line(const std::function<void(const ReportLine&)>& visit) const;
 

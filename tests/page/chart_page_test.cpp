@@ -18,6 +18,7 @@
 #include "page/chart_layout.h"
 #include "page/format.h"
 #include "page/score_text.h"
+#include "pool/worker_pool.h"
 #include "stats/stability.h"
 #include "text/utf8.h"
 
@@ -30,6 +31,12 @@ std::string between(const std::string& page, const std::string& from, const std:
     const auto b = page.find(to, a);
     if (a == std::string::npos || b == std::string::npos) return {};
     return page.substr(a, b - a);
+}
+
+// The page as the program makes it, on a pool of its own.
+std::string page_of(const Scores& data, unsigned helpers = 2) {
+    pool::WorkerPool pool(helpers);
+    return page::chart_page(data, pool);
 }
 
 std::string svg_of(const std::string& page) { return between(page, "<svg", "</svg>"); }
@@ -62,7 +69,7 @@ std::string lower_case(std::string s) {
 }
 
 TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
-    const std::string page = page::chart_page(Scores{1501, 1490, 1488});
+    const std::string page = page_of(Scores{1501, 1490, 1488});
     EXPECT_TRUE(text::is_valid_utf8(page));
     const std::string svg = svg_of(page);
     for (const char* piece : {"fill=\"#9AC0CD\"", ">循环次数<", ">得分<", ">R15循环跑分成绩<", "stroke-width=\"5\"",
@@ -83,7 +90,7 @@ TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
 }
 
 TEST(ChartPage, EmptyListGivesAxesAndSettingsWithoutPointsOrMarks) {
-    const std::string page = page::chart_page(Scores{});
+    const std::string page = page_of(Scores{});
     const std::string svg = svg_of(page);
     EXPECT_NE(svg.find(">循环次数<"), std::string::npos);
     EXPECT_NE(svg.find(">得分<"), std::string::npos);
@@ -98,7 +105,7 @@ TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
     const std::vector<Scores> cases = {
         {largest, -largest}, {1e308, 1e308, -7}, {-largest}, {-3, -1500, -2}, {3000, 1e300}};
     for (const auto& data : cases) {
-        const std::string page = page::chart_page(data);
+        const std::string page = page_of(data);
         const std::string svg = lower_case(svg_of(page));
         ASSERT_FALSE(svg.empty());
         EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
@@ -108,7 +115,7 @@ TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
 }
 
 TEST(ChartPage, ClippedRunsGetAMarkAtTheTopEdge) {
-    const std::string svg = svg_of(page::chart_page(Scores{1500, 2600, 1e308, 1400}));
+    const std::string svg = svg_of(page_of(Scores{1500, 2600, 1e308, 1400}));
     EXPECT_NE(svg.find("超出 2500"), std::string::npos);
     EXPECT_NE(svg.find("最大值 1e+308"), std::string::npos);
     const std::string clips =
@@ -122,12 +129,29 @@ TEST(ChartPage, SvgSizeStopsGrowingWhileTheTextKeepsEveryScore) {
         for (std::size_t i = 0; i < nums; ++i) data[i] = 1400 + static_cast<double>((i * 7919) % 150);
         return data;
     };
-    const std::string small = page::chart_page(series(20'000));
-    const std::string large = page::chart_page(series(400'000));
+    const std::string small = page_of(series(20'000));
+    const std::string large = page_of(series(400'000));
     EXPECT_LT(svg_of(large).size(), svg_of(small).size() * 11 / 10);
     EXPECT_LT(svg_of(large).size(), std::size_t{100'000});
     EXPECT_EQ(scores_of(large), text_of(series(400'000)));
     EXPECT_LT(scores_of(large).size(), std::size_t{400'000} * 2);
+}
+
+// A long series is worked out in parts side by side: the page must not
+// depend on which thread did which part, or when.
+TEST(ChartPage, SamePageOnThePoolAsOnTheCallerAlone) {
+    const std::vector<std::pair<const char*, Scores>> cases = {
+        {"level with noise", [] {
+             Scores data(30'000);
+             for (std::size_t i = 0; i < data.size(); ++i) data[i] = 1500 + static_cast<double>((i * 7919) % 21);
+             return data;
+         }()},
+        {"level, just long enough for the pool", Scores(4096, 1450)},
+    };
+    for (const auto& [what, data] : cases) {
+        const std::string alone = page_of(data, 0);
+        for (const unsigned helpers : {1u, 3u}) EXPECT_EQ(page_of(data, helpers), alone) << what << ", " << helpers;
+    }
 }
 
 // The rolling mean's path may leave out a point only where it falls on the
@@ -165,7 +189,7 @@ TEST(ChartPage, RollingMeanLeavesOutOnlyPointsThatDoNotChangeItsLine) {
         for (const std::size_t i : c.runs)
             if (!std::isnan(mean[i]))
                 all.emplace_back(tenth(page::to_px(c.x, static_cast<double>(i))), tenth(page::to_py(c.y, mean[i])));
-        const std::string svg = svg_of(page::chart_page(data));
+        const std::string svg = svg_of(page_of(data));
         const std::vector<Grid> drawn = parse(between(svg, R"(<path class="rolling")", "\"/>"));
         ASSERT_GE(drawn.size(), 2U) << what;
         EXPECT_EQ(drawn.front(), all.front()) << what;
@@ -188,7 +212,7 @@ TEST(ChartPage, RollingMeanLeavesOutOnlyPointsThatDoNotChangeItsLine) {
 
 TEST(ChartPage, SymbolsOnlyWhileTheyDoNotCrowd) {
     const auto symbols = [](std::size_t nums) {
-        const std::string svg = svg_of(page::chart_page(Scores(nums, 1500)));
+        const std::string svg = svg_of(page_of(Scores(nums, 1500)));
         const std::string group = between(svg, "<g class=\"symbols\"", "</g>");
         return static_cast<std::size_t>(std::count(group.begin(), group.end(), '<')) - (group.empty() ? 0 : 1);
     };

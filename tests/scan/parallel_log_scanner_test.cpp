@@ -8,11 +8,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "pool/worker_pool.h"
@@ -21,13 +23,18 @@
 
 namespace {
 
+using Line = std::tuple<std::string, std::size_t, bool>;
+Line line_of(const scan::ReportLine& line) { return {std::string(line.score), line.number, line.cut}; }
+
 // What a scan gives: the report lines with their numbers in the log, or
-// the first bad line; and the scores read up to the first that isn't one.
+// the first bad line; and the scores read up to the first that isn't one,
+// and that one's line.
 struct Outcome {
     bool ok = true;
     std::size_t bad_line = 0;
-    std::vector<std::tuple<std::string, std::size_t, bool>> lines;
+    std::vector<Line> lines;
     std::vector<double> scores;
+    std::optional<Line> first_bad_score;
     bool operator==(const Outcome&) const = default;
 };
 
@@ -35,8 +42,11 @@ Outcome one_scanner(const std::string& log) {
     scan::LogScanner scanner(text::decode_strict_utf8);
     scanner.feed(log);
     scanner.finish();
-    Outcome out{scanner.ok(), scanner.bad_line(), {}, scanner.ok() ? scanner.scores() : std::vector<double>{}};
-    for (const auto& line : scanner.report_lines()) out.lines.emplace_back(line.score, line.number, line.cut);
+    Outcome out{scanner.ok(), scanner.bad_line(), {}, {}, {}};
+    for (const auto& line : scanner.report_lines()) out.lines.push_back(line_of(line));
+    if (!scanner.ok()) return out;
+    out.scores = scanner.scores();
+    if (out.scores.size() < out.lines.size()) out.first_bad_score = out.lines[out.scores.size()];
     return out;
 }
 
@@ -59,14 +69,12 @@ Outcome shared_out(const std::string& log, pool::WorkerPool& pool, std::size_t p
             scanner.feed(std::string_view(log).substr(at, size));
     }
     scanner.finish();
-    Outcome out{scanner.ok(), scanner.bad_line(), {}, {}};
-    scanner.for_each_report_line(
-        [&out](const scan::ReportLine& line) { out.lines.emplace_back(line.score, line.number, line.cut); });
+    Outcome out{scanner.ok(), scanner.bad_line(), {}, {}, {}};
+    scanner.for_each_report_line([&out](const scan::ReportLine& line) { out.lines.push_back(line_of(line)); });
     EXPECT_EQ(scanner.report_count(), out.lines.size());
-    for (const scan::ParallelLogScanner::Piece& part : scanner.pieces()) {
-        out.scores.insert(out.scores.end(), part.scores->begin(), part.scores->end());
-        if (part.scores->size() < part.lines->size()) break;
-    }
+    scan::ParallelLogScanner::Scores scores = scanner.scores();
+    out.scores = std::move(scores.values);
+    if (scores.first_bad) out.first_bad_score = line_of(*scores.first_bad);
     return out;
 }
 
@@ -131,6 +139,11 @@ TEST(ParallelLogScanner, GivesWhatOneScannerGives) {
         {"undecodable bytes in two pieces: the first counts",
          mixed_log(13, 100) + "bad \xC3\n" + mixed_log(14, 100) + "\xFF\n"},
         {"undecodable byte in the last line, no end", mixed_log(16, 100) + "\xFF"},
+        {"score that isn't a number far into the log", [] {
+             std::string s;
+             for (int i = 0; i < 300; ++i) s += report_line(i) + "filler\n";
+             return s + "Rendering (Multiple CPU):  n/a pts\r\n" + report_line(7);
+         }()},
     };
     pool::WorkerPool pool(3);
     for (const Case& c : cases) {
@@ -163,25 +176,26 @@ TEST(ParallelLogScanner, NumbersLinesOverTheWholeLog) {
     }
 }
 
-TEST(ParallelLogScanner, PiecesCountTheirIndexesAndLinesBefore) {
-    std::string log;
-    for (int i = 0; i < 50; ++i) log += report_line(i) + "x\n";
-    pool::WorkerPool pool(2);
-    scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 100);
-    scanner.feed(log);
-    scanner.finish();
-    const auto pieces = scanner.pieces();
-    ASSERT_GT(pieces.size(), 10u);
-    std::size_t index = 0;
-    for (const auto& piece : pieces) {
-        EXPECT_EQ(piece.first_index, index);
-        for (const auto& line : *piece.lines) {
-            // Report line i is line 2i + 1 of the log.
-            EXPECT_EQ(piece.lines_before + line.number, 2 * index + 1);
-            ++index;
+TEST(ParallelLogScanner, GathersTheScoresOfEveryPieceInOrder) {
+    // Report line i is line 2i + 1 of the log; the one at `bad`, if any,
+    // has a score that isn't a number.
+    for (const int bad : {-1, 0, 37, 49}) {
+        std::string log;
+        for (int i = 0; i < 50; ++i) log += (i == bad ? "Rendering (Multiple CPU):  none at all\r\n" : report_line(i)) + "x\n";
+        pool::WorkerPool pool(2);
+        scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 100);
+        scanner.feed(log);
+        scanner.finish();
+        const scan::ParallelLogScanner::Scores scores = scanner.scores();
+        const std::size_t good = bad < 0 ? 50 : static_cast<std::size_t>(bad);
+        ASSERT_EQ(scores.values.size(), good) << bad;
+        for (std::size_t i = 0; i < good; ++i) EXPECT_EQ(scores.values[i], static_cast<double>(i)) << bad;
+        ASSERT_EQ(scores.first_bad.has_value(), bad >= 0) << bad;
+        if (scores.first_bad) {
+            EXPECT_EQ(scores.first_bad->number, 2 * good + 1);
+            EXPECT_EQ(scores.first_bad->score, "none at");
         }
     }
-    EXPECT_EQ(index, 50u);
 }
 
 TEST(ParallelLogScanner, KeepsOnlyPiecesThatHoldReportLines) {
@@ -192,8 +206,7 @@ TEST(ParallelLogScanner, KeepsOnlyPiecesThatHoldReportLines) {
     scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 64);
     for (std::size_t at = 0; at < log.size(); at += 4096) scanner.feed(std::string_view(log).substr(at, 4096));
     scanner.finish();
-    const auto pieces = scanner.pieces();
-    EXPECT_LE(pieces.size(), 4u);  // three with a report line, and the last
+    EXPECT_LE(scanner.kept_pieces(), 4u);  // three with a report line, and the last
     std::vector<std::size_t> numbers;
     scanner.for_each_report_line([&numbers](const scan::ReportLine& line) { numbers.push_back(line.number); });
     EXPECT_EQ(numbers, (std::vector<std::size_t>{501, 1501, 2501}));
