@@ -137,6 +137,14 @@ Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
         if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
             out.listing.push_back(listing_entry(line));
     });
+    // The scores as the program lists them: up to the first failure, then that line.
+    const scan::ParallelLogScanner::Scores scores = scanner.scores();
+    std::size_t listed = 0;
+    while (listed < out.listing.size() && out.listing[listed].rfind("failure", 0) != 0) ++listed;
+    FUZZ_CHECK(scores.values.size() == listed, bytes);
+    for (std::size_t i = 0; i < listed; ++i) FUZZ_CHECK(text::format_whole(scores.values[i]) == out.listing[i], bytes);
+    FUZZ_CHECK(scores.first_bad.has_value() == (listed < out.listing.size()), bytes);
+    if (scores.first_bad) FUZZ_CHECK(scores.first_bad->number == out.lines[listed].number, bytes);
     return out;
 }
 

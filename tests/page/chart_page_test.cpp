@@ -141,7 +141,8 @@ TEST(ChartPage, SvgSizeStopsGrowingWhileTheTextKeepsEveryScore) {
 // depend on which thread did which part, or when.
 TEST(ChartPage, SamePageOnThePoolAsOnTheCallerAlone) {
     const std::vector<std::pair<const char*, Scores>> cases = {
-        {"level with noise", [] {
+        {"level with noise",
+         [] {
              Scores data(30'000);
              for (std::size_t i = 0; i < data.size(); ++i) data[i] = 1500 + static_cast<double>((i * 7919) % 21);
              return data;

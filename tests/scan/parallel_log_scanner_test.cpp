@@ -139,7 +139,8 @@ TEST(ParallelLogScanner, GivesWhatOneScannerGives) {
         {"undecodable bytes in two pieces: the first counts",
          mixed_log(13, 100) + "bad \xC3\n" + mixed_log(14, 100) + "\xFF\n"},
         {"undecodable byte in the last line, no end", mixed_log(16, 100) + "\xFF"},
-        {"score that isn't a number far into the log", [] {
+        {"score that isn't a number far into the log",
+         [] {
              std::string s;
              for (int i = 0; i < 300; ++i) s += report_line(i) + "filler\n";
              return s + "Rendering (Multiple CPU):  n/a pts\r\n" + report_line(7);
@@ -181,7 +182,8 @@ TEST(ParallelLogScanner, GathersTheScoresOfEveryPieceInOrder) {
     // has a score that isn't a number.
     for (const int bad : {-1, 0, 37, 49}) {
         std::string log;
-        for (int i = 0; i < 50; ++i) log += (i == bad ? "Rendering (Multiple CPU):  none at all\r\n" : report_line(i)) + "x\n";
+        for (int i = 0; i < 50; ++i)
+            log += (i == bad ? "Rendering (Multiple CPU):  none at all\r\n" : report_line(i)) + "x\n";
         pool::WorkerPool pool(2);
         scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 100);
         scanner.feed(log);
