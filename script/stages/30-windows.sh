@@ -5,6 +5,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCH
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build"
 cmake --build "$build" --target package
+# AVX code only in the AVX2 scan kernel, in all that the program links.
+win_binutils=(env OBJDUMP=x86_64-w64-mingw32-objdump NM=x86_64-w64-mingw32-nm)
+"${win_binutils[@]}" tools/check_avx2_confined.sh "$build/src/r15loop.exe"
 
 # A Wine of our own inside the build folder: quiet, needing no display and
 # no terminal, asking nothing (no Mono or Gecko download) and writing no

@@ -6,3 +6,5 @@ build=build-win-clang
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-clang.cmake \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build"
+# AVX code only in the AVX2 scan kernel, in all that the program links.
+OBJDUMP=x86_64-w64-mingw32-objdump NM=x86_64-w64-mingw32-nm tools/check_avx2_confined.sh "$build/src/r15loop.exe"

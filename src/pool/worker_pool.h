@@ -25,6 +25,7 @@ public:
     // (11 read a 32 MiB log a little quicker on an idle machine, and a good
     // deal slower once other work kept some processors busy).
     static unsigned suitable_helpers();
+    // As made, whether started yet or not.
     unsigned helpers() const { return wanted_; }
 
     // Calls task(i) once for every i < count, on the helpers and the caller,

@@ -58,7 +58,7 @@ BlockStop first_stop(const char* p, const BlockMasks& m);
 //                                      0x7F or a marker candidate, else
 //                                      adds its line ends to the lanes
 //   std::size_t counted() const;       the lanes' sum
-//   BlockMasks masks(const char* p) const;
+//   static BlockMasks masks(const char* p);
 // Those are built for the instruction set, and no vector crosses a call:
 // so the calls that stay at -O0 keep to one ABI, and the optimiser inlines
 // them all into the entry.
@@ -77,7 +77,7 @@ R15_SCAN_INLINE Stop scan_blocks(std::string_view lines, std::size_t from) {
         line_ends += lanes.counted();
         at += n * block;
         if (n == blocks) continue;
-        const BlockStop stop = first_stop(data + at, lanes.masks(data + at));
+        const BlockStop stop = first_stop(data + at, Lanes::masks(data + at));
         line_ends += stop.line_ends;
         if (stop.at < block) return {at + stop.at, line_ends};
         at += block;

@@ -30,7 +30,7 @@ public:
 
     R15_AVX2 std::size_t counted() const { return lane_sum(low_) + lane_sum(high_); }
 
-    R15_AVX2 BlockMasks masks(const char* p) const {
+    R15_AVX2 static BlockMasks masks(const char* p) {
         const Half low = look(p);
         const Half high = look(p + 32);
         const std::uint64_t candidates = mask(low.candidates, high.candidates);

@@ -32,7 +32,7 @@ public:
 
     R15_SSE2 std::size_t counted() const { return lane_sum(q0_) + lane_sum(q1_) + lane_sum(q2_) + lane_sum(q3_); }
 
-    R15_SSE2 BlockMasks masks(const char* p) const {
+    R15_SSE2 static BlockMasks masks(const char* p) {
         const Block b = look_block(p);
         const std::uint64_t c = mask(b.q0.candidates, b.q1.candidates, b.q2.candidates, b.q3.candidates);
         return {mask(b.q0.flags, b.q1.flags, b.q2.flags, b.q3.flags) & ~c, c,
