@@ -3,6 +3,7 @@
 // back.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ void act_on_interrupt();
 // a half-written temporary page. `stopped_log` names the log of a run that
 // was stopped for it.
 [[noreturn]] void end_for_interrupt(int signal, const std::string* stopped_log);
+// Set once a run of the series has started: an interrupt from then on says
+// how to list the runs that finished, whether or not one was in progress.
+std::atomic<bool>& series_begun();
 // The temporary page while it exists, for an interrupt to remove. Changed
 // only with the state locked.
 std::string& temporary_page();

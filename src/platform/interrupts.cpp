@@ -38,7 +38,7 @@ void report_interrupt(std::string_view what, const std::string* stopped_log) noe
         if (stopped_log != nullptr)
             text += "，已停止正在进行的 R15 运行，结果日志“" + *stopped_log + "”保留已写入的内容";
         text += "，程序结束\n";
-        if (stopped_log != nullptr) text += "要列出已完成的各次得分，请再启动 r15loop 并输入 n\n";
+        if (stopped_log != nullptr || series_begun()) text += "要列出已完成的各次得分，请再启动 r15loop 并输入 n\n";
         os::write_stderr(text);
     } catch (...) {
         os::write_stderr("已中断：收到中断，程序结束\n");  // no memory left for the whole report
@@ -46,6 +46,11 @@ void report_interrupt(std::string_view what, const std::string* stopped_log) noe
 }
 
 }  // namespace
+
+std::atomic<bool>& series_begun() {
+    static std::atomic<bool> begun{false};
+    return begun;
+}
 
 std::string& temporary_page() {
     static std::string path;

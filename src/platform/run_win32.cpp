@@ -97,7 +97,7 @@ Handle job_taking_all_along() {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0)
-        return Handle();  // a job that wouldn't take its leftovers with it is no use
+        return {};  // a job that wouldn't take its leftovers with it is no use
     return job;
 }
 
