@@ -53,8 +53,8 @@ void dialogue() {
     platform::write_out("正在生成曲线图\n");
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     const report::ScoreList list = report::score_report(folder, pool);
-    const std::string chart = page::make_chart(list, run ? std::optional(run->times) : std::nullopt,
-                                               run ? run->no_run_started : "", pool);
+    const std::string chart =
+        page::make_chart(list, run ? std::optional(run->times) : std::nullopt, run ? run->no_run_started : "", pool);
     // The pool's work is over: its threads end while the page is written
     // and opened, not when the pool goes, which would wait for them.
     pool.retire();
