@@ -5,6 +5,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "stats/scaling.h"
+#include "stats/spread.h"
+
 namespace page {
 namespace {
 
@@ -17,21 +20,6 @@ std::vector<double> multiples(double lower, double upper, double step) {
         if (v >= lower) ticks.push_back(v);
     }
     return ticks;
-}
-
-// Largest magnitude, as the power of two that scales every score below 1;
-// never below -1022, so that 2^-shift is itself a double.
-int scale_shift(std::span<const double> data) {
-    double largest = 0;
-    for (const double v : data) largest = std::max(largest, std::fabs(v));
-    return largest == 0 ? 0 : std::max(std::ilogb(largest) + 1, -1022);
-}
-
-std::optional<double> percent(double part, double whole) {
-    if (whole == 0) return std::nullopt;
-    const double p = part / std::fabs(whole) * 100;
-    if (!std::isfinite(p)) return std::nullopt;
-    return p;
 }
 
 }  // namespace
@@ -64,24 +52,12 @@ Stats summarize(std::span<const double> data) {
     s.min = data[s.min_index];
     s.max = data[s.max_index];
 
-    const int shift = scale_shift(data);
-    // Multiplying by a power of two rounds as ldexp does, and costs less.
-    const double factor = std::ldexp(1.0, -shift);
-    const auto scaled = [factor](double v) { return v * factor; };
-    const auto n = static_cast<double>(data.size());
-    double sum = 0;
-    for (const double v : data) sum += scaled(v);
-    const double mean = sum / n;
-    double squares = 0;
-    for (const double v : data) squares += (scaled(v) - mean) * (scaled(v) - mean);
-    const double deviation = std::sqrt(squares / n);
-
-    // In exact arithmetic both lie within the data's range; rounding must
-    // not push them out of it (or past the largest double).
-    s.mean = std::clamp(std::ldexp(mean, shift), s.min, s.max);
-    s.stddev = std::min(std::ldexp(deviation, shift), std::max(std::fabs(s.min), std::fabs(s.max)));
-    s.variation = percent(deviation, mean);
-    s.change = percent(scaled(data.back()) - scaled(data.front()), scaled(data.front()));
+    const stats::Spread spread = stats::spread(data);
+    s.mean = spread.mean;
+    s.stddev = spread.stddev;
+    s.variation = spread.variation;
+    // In halves, so that the difference can't overflow.
+    s.change = stats::percent(data.back() / 2 - data.front() / 2, data.front() / 2);
     return s;
 }
 

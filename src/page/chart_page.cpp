@@ -22,6 +22,7 @@
 #include "page/pixel_text.h"
 #include "page/score_text.h"
 #include "pool/worker_pool.h"
+#include "stats/rolling_mean.h"
 #include "stats/stability.h"
 
 namespace page {

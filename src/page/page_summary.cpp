@@ -104,10 +104,11 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
     out += ">\n<h2>统计摘要</h2>\n<dl>\n";
     Rows rows(out);
-    if (s.percent && s.pass) {
-        const bool pass = *s.pass;
+    const stats::Reading& all = s.all;
+    if (all.percent && all.pass) {
+        const bool pass = *all.pass;
         rows.add("稳定性",
-                 escaped(percent_text(s.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") + "\">" +
+                 escaped(percent_text(all.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") + "\">" +
                      (pass ? "通过" : "未通过") + "</b>",
                  "最低分 ÷ 最高分，97% 及以上为通过", "最低一次得分除以最高一次得分；97% 及以上为通过",
                  "r15-stability");
@@ -130,11 +131,11 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     rows.add("绝对中位差", escaped(s.mad ? format_number(*s.mad, 2) : "—"), "各次与中位数之差的中位数",
              "MAD：各次得分与中位数之差（取绝对值）的中位数，个别异常的一次几乎不影响它");
     rows.add("变异系数", escaped(percent_text(st.variation, false)), "", "标准差 ÷ 平均值");
-    const std::string w = format_number(static_cast<double>(s.window));
-    rows.add("前后变化", escaped(percent_text(s.early_late, true)),
-             s.early_late || st.nums >= 2 ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
+    const std::string w = format_number(static_cast<double>(all.window));
+    rows.add("前后变化", escaped(percent_text(all.early_late, true)),
+             all.early_late ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
              "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
-    rows.add("趋势", escaped(s.slope ? signed_number(*s.slope, true) + " 分/100 次" : "—"), "最小二乘拟合直线的斜率",
+    rows.add("趋势", escaped(all.slope ? signed_number(*all.slope, true) + " 分/100 次" : "—"), "最小二乘拟合直线的斜率",
              "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
     if (s.rolling > 0) {
         rows.add(

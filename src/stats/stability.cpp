@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stats/halved_spread.h"
+#include "stats/reading.h"
+#include "stats/rolling_mean.h"
 
 namespace stats {
 namespace {
@@ -19,19 +21,6 @@ constexpr double mad_to_sigma = 0.6745;
 constexpr double mean_ad_to_sigma = 1.253314;
 
 double clamp_finite(double v) { return std::clamp(v, -largest, largest); }
-
-std::optional<double> percent(double part, double whole) {
-    if (whole == 0) return std::nullopt;
-    const double p = part / std::fabs(whole) * 100;
-    if (!std::isfinite(p)) return std::nullopt;
-    return p;
-}
-
-int scale_shift(std::span<const double> data) {
-    double top = 0;
-    for (const double v : data) top = std::max(top, std::fabs(v));
-    return top == 0 ? 0 : std::max(std::ilogb(top) + 1, -1022);
-}
 
 // Median, MAD, the outlier fences and the outliers. All of it in halves of
 // the scores, so that no difference of two doubles overflows.
@@ -76,87 +65,17 @@ void robust(std::span<const double> data, Stability& s) {
 
 }  // namespace
 
-std::size_t edge_window(std::size_t nums) { return std::max<std::size_t>(1, nums / 10); }
-
-std::size_t rolling_window(std::size_t nums) {
-    if (nums < 10) return 0;
-    return std::max<std::size_t>(5, (nums / 20) | 1);
-}
-
 Stability assess(std::span<const double> data) {
     Stability s;
     const std::size_t nums = data.size();
+    s.provisional = nums < min_runs;
     s.rolling = rolling_window(nums);
+    constexpr double every = std::numeric_limits<double>::infinity();
+    s.all = read_runs(data, -every, every);
     if (nums == 0) return s;
     robust(data, s);
-    if (nums < 2) return s;
-
-    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
-    if (*hi > 0) {
-        const double ratio = *lo / *hi;
-        s.percent = percent(ratio, 1);
-        // Both sides are the same real number rounded the same way at the edge.
-        if (s.percent) s.pass = ratio >= stability_pass / 100;
-    }
-
-    // Means and the slope on scores scaled below 1, as summarize() does.
-    const int shift = scale_shift(data);
-    const double factor = std::ldexp(1.0, -shift);
-    const auto n = static_cast<double>(nums);
-    s.window = edge_window(nums);
-    const auto w = static_cast<double>(s.window);
-    double early = 0;
-    double late = 0;
-    for (std::size_t i = 0; i < s.window; ++i) {
-        early += data[i] * factor / w;
-        late += data[nums - s.window + i] * factor / w;
-    }
-    s.early_late = percent(late - early, early);
-
-    double mean = 0;
-    for (const double v : data) mean += v * factor / n;
-    const double centre = (n - 1) / 2;
-    double cross = 0;
-    for (std::size_t i = 0; i < nums; ++i) cross += (static_cast<double>(i) - centre) * (data[i] * factor - mean);
-    // Sum of (i - centre)^2 over the runs.
-    const double spread = n * (n * n - 1) / 12;
-    const double slope = std::ldexp(cross / spread, shift) * 100;
-    if (std::isfinite(slope)) s.slope = slope;
+    if (s.outlier_count > 0) s.without_outliers = read_runs(data, *s.low, *s.high);
     return s;
-}
-
-std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high) {
-    const std::size_t nums = data.size();
-    std::vector<double> out(nums, std::numeric_limits<double>::quiet_NaN());
-    if (window == 0 || window > nums) return out;
-    const std::size_t half = window / 2;
-    const auto w = static_cast<double>(window);
-    const auto in = [low, high](double v) { return v >= low && v <= high; };
-    double sum = 0;  // of score / window, so that it can't overflow
-    std::size_t count = 0;
-    for (std::size_t i = half; i + half < nums; ++i) {
-        if ((i - half) % window == 0) {
-            // Summed afresh now and then, so that rounding can't pile up.
-            sum = 0;
-            count = 0;
-            for (std::size_t k = i - half; k <= i + half; ++k) {
-                if (!in(data[k])) continue;
-                sum += data[k] / w;
-                ++count;
-            }
-        } else {
-            if (in(data[i - half - 1])) {
-                sum -= data[i - half - 1] / w;
-                --count;
-            }
-            if (in(data[i + half])) {
-                sum += data[i + half] / w;
-                ++count;
-            }
-        }
-        if (count > 0) out[i] = std::clamp(sum * (w / static_cast<double>(count)), low, high);
-    }
-    return out;
 }
 
 }  // namespace stats

@@ -14,6 +14,7 @@
 #include "page/chart_cases_json.h"
 #include "page/chart_layout.h"
 #include "page/format.h"
+#include "stats/rolling_mean.h"
 #include "stats/stability.h"
 
 namespace {

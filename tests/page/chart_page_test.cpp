@@ -19,6 +19,7 @@
 #include "page/format.h"
 #include "page/score_text.h"
 #include "pool/worker_pool.h"
+#include "stats/rolling_mean.h"
 #include "stats/stability.h"
 #include "text/utf8.h"
 

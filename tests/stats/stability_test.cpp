@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "page/format.h"
+#include "stats/rolling_mean.h"
+#include "stats/spread.h"
 
 namespace {
 
@@ -30,6 +32,21 @@ Scores joined(Scores a, const Scores& b) {
 Scores drift() {
     Scores s;
     for (int i = 0; i < 100; ++i) s.push_back(1500 - i);
+    return s;
+}
+
+// 29 runs between 1496 and 1500, one of them replaced.
+Scores steady_with(double odd, std::size_t at) {
+    Scores s;
+    for (std::size_t i = 0; i < 30; ++i) s.push_back(1496 + static_cast<double>(i * 7 % 5));
+    s[at] = odd;
+    return s;
+}
+
+// 500 runs sinking from 1550 to 1420, with a wobble of +-8.
+Scores long_drift() {
+    Scores s;
+    for (int i = 0; i < 500; ++i) s.push_back(std::round(1550 - 130.0 * i / 499 + 8 * std::sin(i * 1.3)));
     return s;
 }
 
@@ -64,7 +81,7 @@ TEST(Assess, TableOfSeries) {
     const std::vector<Case> cases = {
         {"empty", {}, none, std::nullopt, none, none, none, none, {}},
         {"one run", {1500}, none, std::nullopt, none, 1500, 0, none, {}},
-        {"two runs", {1500, 1455}, 97, true, -3, 1477.5, 22.5, -4500, {}},
+        {"two runs", {1500, 1455}, 97, true, none, 1477.5, 22.5, -4500, {}},
         {"all equal", repeat(1500, 10), 100, true, 0, 1500, 0, 0, {}},
         // First ten average 1495.5, last ten 1405.5.
         {"a drift of one point a run", drift(), 1401.0 / 1500 * 100, false, -90 / 1495.5 * 100, 1450.5, 25, -100, {}},
@@ -78,23 +95,129 @@ TEST(Assess, TableOfSeries) {
          50,
          -125000.0 / 83325 * 100,
          {}},
-        {"the 97% edge, just in", {10000, 9700}, 97, true, -3, 9850, 150, -30000, {}},
-        {"the 97% edge, just out", {10000, 9699}, 96.99, false, -3.01, 9849.5, 150.5, -30100, {}},
+        {"the 97% edge, just in", {10000, 9700}, 97, true, none, 9850, 150, -30000, {}},
+        {"the 97% edge, just out", {10000, 9699}, 96.99, false, none, 9849.5, 150.5, -30100, {}},
         {"highest 0", {0, -5}, none, std::nullopt, none, -2.5, 2.5, -500, {}},
-        {"a highest of 0 or less", {-10, -20}, none, std::nullopt, -100, -15, 5, -1000, {}},
+        {"a highest of 0 or less", {-10, -20}, none, std::nullopt, none, -15, 5, -1000, {}},
+        // Slope: 15 * (-4.5 - 4.5) / 17.5 per run.
+        {"six runs: windows of three",
+         {1500, 1500, 1500, 1470, 1470, 1470},
+         98,
+         true,
+         -2,
+         1485,
+         15,
+         -13500.0 / 17.5,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const stats::Stability s = stats::assess(c.data);
-        expect_figure("percent", s.percent, c.percent);
-        EXPECT_EQ(s.pass, c.pass);
-        expect_figure("early_late", s.early_late, c.early_late);
+        expect_figure("percent", s.all.percent, c.percent);
+        EXPECT_EQ(s.all.pass, c.pass);
+        expect_figure("early_late", s.all.early_late, c.early_late);
         expect_figure("median", s.median, c.median);
         expect_figure("mad", s.mad, c.mad);
-        expect_figure("slope", s.slope, c.slope);
+        expect_figure("slope", s.all.slope, c.slope);
         std::vector<std::size_t> listed;
         for (const auto& o : s.outliers) listed.push_back(o.index);
         EXPECT_EQ(listed, c.outliers);
+    }
+}
+
+// How far each series' verdict may be trusted: provisional on few runs,
+// a trend told from the scatter only where it stands out of it, and the
+// figures read again without the outliers.
+TEST(Assess, VerdictTable) {
+    struct Verdict {
+        std::string what;
+        Scores data;
+        bool provisional;
+        std::size_t window;
+        bool trend_clear;
+        std::size_t lowest;                 // the run that decides the stability figure
+        std::vector<std::size_t> outliers;  // in the list's order
+        Figure steady_percent;              // without the outliers; absent without outliers
+        Figure steady_slope;
+        double stddev;
+    };
+    // Expected figures worked out in exact rational arithmetic.
+    const std::vector<Verdict> verdicts = {
+        // One run against one: no windows, and no scatter to weigh the slope by.
+        {"two runs", {1500, 1485}, true, 0, false, 1, {}, none, none, 7.5},
+        // Slope -34.5 +- 67.1 per 100 runs.
+        {"10 flat runs",
+         {1502, 1497, 1500, 1495, 1503, 1499, 1501, 1496, 1500, 1494},
+         false,
+         3,
+         false,
+         9,
+         {},
+         none,
+         none,
+         2.9},
+        // The last run decides 96.69% alone; without it, 98.61% and -60 +- 183.
+        {"10 runs, the last one low",
+         {1510, 1495, 1502, 1489, 1506, 1498, 1492, 1504, 1497, 1460},
+         false,
+         3,
+         false,
+         9,
+         {9},
+         1489.0 / 1510 * 100,
+         -60,
+         13.259336333316234},
+        {"29 steady and 1e300",
+         steady_with(1e300, 20),
+         false,
+         3,
+         false,
+         0,
+         {20},
+         1496.0 / 1500 * 100,
+         1.8671230745293295,
+         1e300 * std::sqrt(29.0) / 30},
+        {"29 steady and a failed run of 412",
+         steady_with(412, 15),
+         false,
+         3,
+         false,
+         15,
+         {15},
+         1496.0 / 1500 * 100,
+         1.3810035292312415,
+         194.96012127840115},
+        {"50 equal huge scores", repeat(2000000000000001, 50), false, 5, false, 0, {}, none, none, 0},
+        // Slope -26.05 +- 0.35 per 100 runs.
+        {"500 runs drifting down", long_drift(), false, 50, true, 492, {}, none, none, 38.02522715251021},
+    };
+    for (const Verdict& v : verdicts) {
+        SCOPED_TRACE(v.what);
+        const stats::Stability s = stats::assess(v.data);
+        EXPECT_EQ(s.provisional, v.provisional);
+        EXPECT_EQ(s.all.window, v.window);
+        EXPECT_EQ(s.all.early_late.has_value(), v.window > 0);
+        EXPECT_EQ(s.all.trend_clear, v.trend_clear);
+        EXPECT_EQ(s.all.slope_margin.has_value(), v.data.size() >= 3);
+        EXPECT_EQ(s.all.lowest, v.lowest);
+        std::vector<std::size_t> listed;
+        for (const auto& o : s.outliers) listed.push_back(o.index);
+        EXPECT_EQ(listed, v.outliers);
+        ASSERT_EQ(s.without_outliers.has_value(), v.steady_percent.has_value());
+        if (s.without_outliers) {
+            expect_figure("percent without outliers", s.without_outliers->percent, v.steady_percent);
+            EXPECT_NEAR(*s.without_outliers->slope, *v.steady_slope, 1e-9);
+            EXPECT_FALSE(s.without_outliers->trend_clear);
+            EXPECT_EQ(s.without_outliers->runs, v.data.size() - v.outliers.size());
+        }
+        EXPECT_EQ(&s.steady(), s.without_outliers ? &*s.without_outliers : &s.all);
+        const stats::Spread spread = stats::spread(v.data);
+        if (v.stddev == 0) {
+            EXPECT_EQ(spread.stddev, 0);
+            EXPECT_EQ(spread.mean, v.data.front());
+        } else {
+            EXPECT_NEAR(spread.stddev, v.stddev, v.stddev * 1e-9);
+        }
     }
 }
 
@@ -112,7 +235,7 @@ TEST(Assess, ACorruptRunStandsOutAndLeavesTheMedianAlone) {
         EXPECT_EQ(s.outliers.at(0).index, 30U);
         EXPECT_EQ(s.outliers.at(0).score, odd);
         EXPECT_TRUE(std::isfinite(s.outliers.at(0).z));
-        EXPECT_EQ(s.pass, std::optional<bool>(false));
+        EXPECT_EQ(s.all.pass, std::optional<bool>(false));
         // The fences, and so the rolling mean, still lie around the others.
         EXPECT_GT(*s.low, 1480);
         EXPECT_LT(*s.high, 1520);
@@ -161,23 +284,20 @@ TEST(Assess, TheListKeepsTheMostExtremeAndCountsAll) {
     EXPECT_EQ(s.outliers.back().score, 1629 - static_cast<double>(stats::outliers_shown) + 1);
 }
 
-// Early and late windows: a tenth of the runs, at least one.
+// Early and late windows: a tenth of the runs, at least three; none below six.
 TEST(Assess, EdgeWindowsForShortSeries) {
-    const std::vector<std::pair<std::size_t, std::size_t>> windows = {{2, 1},  {9, 1},  {10, 1},  {19, 1},
-                                                                      {20, 2}, {60, 6}, {500, 50}};
+    const std::vector<std::pair<std::size_t, std::size_t>> windows = {{0, 0},  {2, 0},  {5, 0},  {6, 3},   {10, 3},
+                                                                      {39, 3}, {40, 4}, {60, 6}, {500, 50}};
     for (const auto& [nums, window] : windows) EXPECT_EQ(stats::edge_window(nums), window) << nums;
-    // 12 runs: one each, the first against the last.
+    // 12 runs: three each, so one odd run at either end moves the mean by a third of its step.
     Scores twelve = repeat(1000, 12);
-    twelve.front() = 800;
-    twelve.back() = 1200;
+    twelve.front() = 700;
+    twelve.back() = 1300;
     const stats::Stability s = stats::assess(twelve);
-    EXPECT_EQ(s.window, 1U);
-    expect_figure("early_late", s.early_late, 50);
-    // 20 runs: two each.
-    Scores twenty = repeat(1000, 20);
-    twenty[1] = 800;
-    twenty[18] = 1100;
-    expect_figure("early_late", stats::assess(twenty).early_late, (1050.0 - 900) / 900 * 100);
+    EXPECT_EQ(s.all.window, 3U);
+    expect_figure("early", s.all.early, 900);
+    expect_figure("late", s.all.late, 1100);
+    expect_figure("early_late", s.all.early_late, 200.0 / 900 * 100);
 }
 
 TEST(Assess, RollingWindowFollowsTheLength) {
@@ -204,13 +324,14 @@ TEST(Assess, EveryFigureFiniteOrAbsentAtTheExtremes) {
     };
     for (const Scores& data : series) {
         const stats::Stability s = stats::assess(data);
-        for (const Figure& f : {s.percent, s.early_late, s.median, s.mad, s.slope, s.low, s.high}) {
+        for (const Figure& f : {s.all.percent, s.all.early_late, s.all.early, s.all.late, s.median, s.mad, s.all.slope,
+                                s.all.slope_margin, s.low, s.high}) {
             if (f) {
                 EXPECT_TRUE(std::isfinite(*f)) << data.front() << " ... " << data.back();
             }
         }
-        if (s.percent) {
-            EXPECT_EQ(*s.pass, *s.percent >= 97);
+        if (s.all.percent) {
+            EXPECT_EQ(*s.all.pass, *s.all.percent >= 97);
         }
         for (const auto& o : s.outliers) EXPECT_TRUE(std::isfinite(o.z));
         if (s.median) {
@@ -222,13 +343,13 @@ TEST(Assess, EveryFigureFiniteOrAbsentAtTheExtremes) {
     }
     // Means of the largest doubles don't overflow in the sums.
     const stats::Stability top = stats::assess(repeat(largest, 30));
-    expect_figure("early_late", top.early_late, 0);
-    expect_figure("percent", top.percent, 100);
+    expect_figure("early_late", top.all.early_late, 0);
+    expect_figure("percent", top.all.percent, 100);
     expect_figure("median", top.median, largest);
-    const stats::Stability swing = stats::assess(Scores{1e308, -1e308});
-    expect_figure("percent", swing.percent, -100);
-    expect_figure("early_late", swing.early_late, -200);
-    expect_figure("slope", swing.slope, none);  // -2e310 points per 100 runs
+    const stats::Stability swing = stats::assess(Scores{1e308, -1e308, 1e308, -1e308, 1e308, -1e308});
+    expect_figure("percent", swing.all.percent, -100);
+    expect_figure("early_late", swing.all.early_late, -200);
+    expect_figure("slope", swing.all.slope, none);  // some -1e310 points per 100 runs
 }
 
 }  // namespace
