@@ -21,6 +21,7 @@
 #include "page/page_context.h"
 #include "page/pixel_text.h"
 #include "page/score_text.h"
+#include "page/verdict_text.h"
 #include "pool/worker_pool.h"
 #include "stats/rolling_mean.h"
 #include "stats/stability.h"
@@ -400,6 +401,7 @@ void Page::data(const Figures& f) {
     raw(",\"xLower\":").raw(json_number(c.x.lower)).raw(",\"xUpper\":").raw(json_number(c.x.upper));
     raw(",\"yLower\":").raw(json_number(c.y.lower)).raw(",\"yUpper\":").raw(json_number(c.y.upper)).raw("},\n");
     raw("\"nums\":").raw(std::to_string(c.stats.nums)).raw(",\"mean\":").raw(json_number(c.stats.mean));
+    if (f.stability.median) raw(",\"median\":").raw(json_number(*f.stability.median));
     raw("}</script>\n");
     // The scores in their own compact text, which the script reads only
     // when it first needs them (as the element's whole text), and the marks
@@ -472,6 +474,8 @@ std::string chart_page(std::span<const double> data, pool::WorkerPool& pool, con
     Page page(data.size());
     page.head();
     append_context(page.out(), context);
+    page.raw("<p id=\"r15-headline\">").text(headline(figures.layout.stats, figures.stability, context.cpu));
+    page.raw("</p>\n");
     page.raw("<main>\n<div class=\"views\">\n");
     page.svg(figures);
     page.fitted_view();

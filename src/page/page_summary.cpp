@@ -6,6 +6,7 @@
 #include "page/chart_page.h"
 #include "page/format.h"
 #include "page/page_context.h"
+#include "page/verdict_text.h"
 
 namespace page {
 namespace {
@@ -22,21 +23,6 @@ std::string escaped(std::string_view s) {
     append_html_escaped(out, s);
     return out;
 }
-
-// Built by appending to the sign: a literal put before a temporary string
-// trips GCC 12's -Wrestrict at -O3.
-std::string signed_number(double v, bool with_sign) {
-    std::string text = with_sign && v > 0 ? "+" : "";
-    text += format_number(v, 2);
-    return text;
-}
-
-std::string percent_text(const std::optional<double>& p, bool with_sign) {
-    if (!p) return "—";
-    return signed_number(*p, with_sign) + "%";
-}
-
-std::string run_text(std::size_t i) { return "第 " + format_number(static_cast<double>(i) + 1) + " 次"; }
 
 class Rows {
 public:
@@ -62,6 +48,57 @@ void outlier_list(std::string& out, const stats::Stability& s) {
                "：" + escaped(format_number(o.score)) + "</button></li>\n";
     }
     out += "</ol>\n";
+}
+
+void stability_row(Rows& rows, const stats::Stability& s) {
+    const stats::Reading& all = s.all;
+    const std::optional<Badge> b = badge(s, all);
+    if (!b) {
+        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分", "r15-stability");
+        return;
+    }
+    const std::string decided = "最低分" + run_text(all.lowest) + " ÷ 最高分" + run_text(all.highest);
+    const std::string note =
+        s.provisional ? "少于 " + std::to_string(stats::min_runs) + " 次，最高与最低分多半出于偶然；" + decided
+                      : decided + "，97% 及以上为通过";
+    rows.add("稳定性",
+             escaped(percent_text(all.percent, false)) + " <b class=\"verdict " + std::string(b->tone) + "\">" +
+                 std::string(b->word) + "</b>",
+             note, "最低一次得分除以最高一次得分；97% 及以上为通过", "r15-stability");
+}
+
+void early_late_row(Rows& rows, const stats::Reading& r) {
+    const std::string hint = "最后 10% 的运行（至少 3 次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值";
+    if (!r.early || !r.late) {
+        rows.add("前后变化", "—", "少于 " + std::to_string(2 * stats::least_window) + " 次，不作比较", hint,
+                 "r15-early-late");
+        return;
+    }
+    const std::string w = format_number(static_cast<double>(r.window));
+    rows.add(
+        "前后变化", escaped(percent_text(r.early_late, true)),
+        "后 " + w + " 次平均 " + format_number(*r.late, 1) + " 相对前 " + w + " 次平均 " + format_number(*r.early, 1),
+        hint, "r15-early-late");
+}
+
+void without_outliers_row(Rows& rows, const stats::Stability& s) {
+    const stats::Reading& r = *s.without_outliers;
+    // Appended piece by piece: a literal put before a temporary string trips
+    // GCC 12's -Wrestrict at -O3.
+    std::string value = "稳定性 ";
+    value += percent_text(r.percent, false);
+    if (const std::optional<Badge> b = badge(s, r)) {
+        value += " ";
+        value += b->word;
+    }
+    if (r.early_late) {
+        value += "，前后变化 ";
+        value += percent_text(r.early_late, true);
+    }
+    value += "，趋势 ";
+    value += trend_text(r);
+    rows.add("不计离群值", escaped(value), "最低分" + run_text(r.lowest) + "；离群的运行不计入",
+             "把离群值放在一边，其余各次的稳定性、前后变化和趋势", "r15-without-outliers");
 }
 
 }  // namespace
@@ -104,17 +141,7 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
     out += ">\n<h2>统计摘要</h2>\n<dl>\n";
     Rows rows(out);
-    const stats::Reading& all = s.all;
-    if (all.percent && all.pass) {
-        const bool pass = *all.pass;
-        rows.add("稳定性",
-                 escaped(percent_text(all.percent, false)) + " <b class=\"verdict " + (pass ? "pass" : "fail") + "\">" +
-                     (pass ? "通过" : "未通过") + "</b>",
-                 "最低分 ÷ 最高分，97% 及以上为通过", "最低一次得分除以最高一次得分；97% 及以上为通过",
-                 "r15-stability");
-    } else {
-        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分", "r15-stability");
-    }
+    stability_row(rows, s);
     rows.add("运行次数", escaped(format_number(static_cast<double>(st.nums))), "", "结果日志里的得分个数");
     if (st.nums == 0) {
         out += "</dl>\n";
@@ -131,12 +158,12 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     rows.add("绝对中位差", escaped(s.mad ? format_number(*s.mad, 2) : "—"), "各次与中位数之差的中位数",
              "MAD：各次得分与中位数之差（取绝对值）的中位数，个别异常的一次几乎不影响它");
     rows.add("变异系数", escaped(percent_text(st.variation, false)), "", "标准差 ÷ 平均值");
-    const std::string w = format_number(static_cast<double>(all.window));
-    rows.add("前后变化", escaped(percent_text(all.early_late, true)),
-             all.early_late ? "后 " + w + " 次平均相对前 " + w + " 次平均" : "",
-             "最后 10% 的运行（至少一次）的平均分相对最初 10% 的平均分的变化；降温不足时多为负值", "r15-early-late");
-    rows.add("趋势", escaped(all.slope ? signed_number(*all.slope, true) + " 分/100 次" : "—"), "最小二乘拟合直线的斜率",
-             "按最小二乘法拟合一条直线，每 100 次运行得分升降多少");
+    early_late_row(rows, s.all);
+    rows.add("趋势", escaped(trend_text(s.all)),
+             s.all.slope_margin ? "最小二乘拟合直线的斜率 ± 两倍标准误差" : "少于 3 次，斜率无从与波动区分",
+             "按最小二乘法拟合一条直线，每 100 次运行得分升降多少；± 之内包含 0 时，趋势在波动范围内，不算结论",
+             "r15-trend");
+    if (s.without_outliers) without_outliers_row(rows, s);
     if (s.rolling > 0) {
         rows.add(
             "滑动平均",
@@ -172,7 +199,9 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
     if (!s.outliers.empty()) outlier_list(out, s);
     out += "<div class=\"actions\" data-live hidden>\n<button type=\"button\" id=\"r15-save-png\">保存图片</button>";
     out += "<button type=\"button\" id=\"r15-save-csv\">下载 CSV</button>";
-    out += "<button type=\"button\" id=\"r15-copy\">复制表格</button>\n";
+    out += "<button type=\"button\" id=\"r15-copy-headline\">复制摘要</button>";
+    out += "<button type=\"button\" id=\"r15-copy\">复制表格</button>";
+    out += "<button type=\"button\" id=\"r15-copy-bbcode\">复制 BBCode</button>\n";
     out += "<span id=\"r15-action-status\" role=\"status\"></span>\n</div>\n";
     out += "<p>“第 n 次”与控制台列表的编号一致，在横轴上位于 n − 1。</p>\n</aside>\n";
 }

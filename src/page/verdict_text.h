@@ -1,0 +1,42 @@
+// How the page words the verdict: the stability figure with its badge, the
+// early/late change and the trend, as the summary rows and the headline
+// both say them.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "page/chart_layout.h"
+#include "stats/stability.h"
+
+namespace page {
+
+// "第 12 次": runs counted from 1, as the console lists them.
+std::string run_text(std::size_t index);
+// `with_sign` puts "+" before a rise that doesn't round to 0.
+std::string signed_number(double v, bool with_sign, int decimals = 2);
+// "-7.46%"; "—" where absent.
+std::string percent_text(const std::optional<double>& p, bool with_sign, int decimals = 2);
+
+// The badge beside the stability figure: "通过" or "未通过", or
+// "仅供参考" on a series too short to be judged.
+struct Badge {
+    std::string_view word;
+    std::string_view tone;  // the class that colours it: pass, fail, provisional
+};
+std::optional<Badge> badge(const stats::Stability& s, const stats::Reading& r);
+
+// "-26.05 ± 0.35 分/100 次" for a trend that stands out of the scatter,
+// "在波动内（-34.55 ± 67.08 分/100 次）" for one that doesn't.
+std::string trend_text(const stats::Reading& r);
+// A word for where the series goes: "持续下降", "持续上升" or "无明显升降".
+std::string_view direction_word(const stats::Reading& r);
+
+// One line that answers "stable or throttling, and by how much": runs,
+// median, early -> late with the change and its direction, stability with
+// its verdict, the CPU.
+std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu);
+
+}  // namespace page
