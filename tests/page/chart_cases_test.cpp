@@ -115,6 +115,18 @@ TEST(SharedCases, LabelPlacement) {
 
 namespace {
 
+// The fences the script fits its second view within are the program's.
+TEST(SharedCases, FittedAxisFences) {
+    for (const auto& c : cases()["fittedAxis"].array()) {
+        SCOPED_TRACE(c["what"].string());
+        const stats::Stability s = stats::assess(c["data"].numbers());
+        ASSERT_TRUE(s.low && s.high);
+        EXPECT_NEAR(*s.low, c["low"].number(), 0.01);
+        EXPECT_NEAR(*s.high, c["high"].number(), 0.01);
+        EXPECT_EQ(s.outlier_count, 1U);
+    }
+}
+
 // Rolling means agree to rounding: both sides sum scores divided by the
 // window, in the same order.
 TEST(SharedCases, RollingMean) {

@@ -8,7 +8,7 @@ import { csvText } from "../../src/page/browser/export.js";
 import { formatDifference, formatNumber } from "../../src/page/browser/format.js";
 import { overlaps } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
-import { tipText } from "../../src/page/browser/tooltip.js";
+import { edgeText, tipText } from "../../src/page/browser/tooltip.js";
 import { clampRange, follow, pinchRange, selectRange } from "../../src/page/browser/zoom.js";
 import { chart } from "./chart_settings.mjs";
 
@@ -188,8 +188,11 @@ test("numbers are grouped for reading, in the tooltip too", () => {
     [formatNumber(3305.2166, 2), "3305.22"],
     [formatNumber(-1.7e308), "-1.7e+308"],
     [formatDifference(1.7e308, -1.7e308 / 3), "+2.267e+308"],
-    [tipText(19999, 1432, 1500, chart, false), "第 20,000 次得分：1432\n循环次数：19,999\n与平均值之差：-68"],
-    [tipText(2, 3100, 1500, chart, true), "第 3 次得分：3100\n循环次数：2\n与平均值之差：+1600\n超出 2500，图中截于顶边"],
+    [tipText(19999, 1432, 1500, chart), "第 20,000 次得分：1432\n循环次数：19,999\n与中位数之差：-68"],
+    [tipText(2, 3100, 1500, chart, edgeText("bound", 3100, chart)), "第 3 次得分：3100\n循环次数：2\n与中位数之差：+1600\n超出 2500，图中截于顶边"],
+    [tipText(2, 3100, 1500, chart, edgeText("fitted", 3100, chart, { lower: 1000, upper: 3200 })), "第 3 次得分：3100\n循环次数：2\n与中位数之差：+1600"],
+    [tipText(20, 1e300, 1498, chart, edgeText("fitted", 1e300, chart, { lower: 1494, upper: 1502 })), "第 21 次得分：1e+300\n循环次数：20\n与中位数之差：+1e+300\n离群值，图中画在边上"],
+    [edgeText("fitted", 412, chart, { lower: 1494, upper: 1502 }), "离群值，图中画在边上"],
   ];
   for (const [got, want] of cases) assert.equal(got, want);
 });

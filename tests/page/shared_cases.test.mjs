@@ -5,10 +5,12 @@ import fs from "node:fs";
 import { test } from "node:test";
 
 import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
-import { decimate } from "../../src/page/browser/decimate.js";
+import { decimate, extremes } from "../../src/page/browser/decimate.js";
 import { formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
 import { placeLabels } from "../../src/page/browser/labels.js";
+import { layOut } from "../../src/page/browser/layout.js";
 import { rollingMean } from "../../src/page/browser/trend.js";
+import { chart } from "./chart_settings.mjs";
 
 const cases = JSON.parse(fs.readFileSync(new URL("./chart_cases.json", import.meta.url), "utf8"));
 const box = ([x, y, w, h]) => ({ x, y, w, h });
@@ -71,5 +73,21 @@ test("rolling mean", () => {
       if (want === null) assert.ok(Number.isNaN(got[i]), `${c.what}: run ${i}`);
       else assert.ok(Math.abs(got[i] - want) <= Math.abs(want) * 1e-12, `${c.what}: run ${i}: ${got[i]} vs ${want}`);
     });
+  }
+});
+
+// The fitted view leaves the outliers out of its axis and draws them at
+// its edges, in all runs and in a zoom, with or without one in range.
+test("fitted axis without the outliers", () => {
+  for (const c of cases.fittedAxis) {
+    const data = Float64Array.from(c.data);
+    const mean = c.data.reduce((a, v) => a + v / data.length, 0);
+    const all = extremes(data, 0, data.length - 1);
+    const series = { data, nums: data.length, mean, chart, all, fences: { low: c.low, high: c.high } };
+    const v = layOut(series, { width: 800, height: 320, mode: "fitted", from: c.from, to: c.to });
+    assert.deepEqual([v.y.lower, v.y.upper], [c.lower, c.upper], c.what);
+    assert.deepEqual([v.clipped.length, v.below.length], [c.above, c.below], `${c.what}: marks at the edges`);
+    assert.equal(v.legend.notes.length, c.above + c.below > 0 ? 1 : 0, `${c.what}: the legend's note`);
+    for (const p of v.line) assert.ok(p.y >= v.frame.top && p.y <= v.frame.bottom, `${c.what}: within the plot`);
   }
 });

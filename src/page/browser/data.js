@@ -117,7 +117,7 @@ export function decodeScores(text, nums, marks = null) {
 }
 
 export function readSeries(doc) {
-  const { nums, mean, plot, line } = JSON.parse(doc.getElementById("r15-data").textContent);
+  const { nums, mean, median, plot, line } = JSON.parse(doc.getElementById("r15-data").textContent);
   let chart;
   let text = null;
   let data = null;
@@ -131,6 +131,7 @@ export function readSeries(doc) {
   return {
     nums,
     mean,
+    median,
     // The first view's geometry as the program drew it.
     plot,
     // The chart's names, background and bound.

@@ -2,6 +2,7 @@
 // runs in range, the marks and where their labels go. Pure: no page access.
 import { boundAxis, fittedAxis, runAxis, scale } from "./axes.js";
 import { decimate, extremes } from "./decimate.js";
+import { fittedSpan } from "./fit.js";
 import { formatNumber, textWidth } from "./format.js";
 import { placeLabels } from "./labels.js";
 
@@ -16,7 +17,8 @@ export const spareSample = 28;
 
 // series: {data, nums, mean, chart: its settings (settings.js), all:
 // extremes of the whole series, index: its blockIndex, rolling: its rolling
-// mean, outliers: runs to mark (the last three optional)}
+// mean, outliers: runs to mark, fences: {low, high} beyond which a run is
+// an outlier (the last four optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to}
 export function layOut(series, view) {
   const { data, nums, mean, all, chart } = series;
@@ -35,8 +37,11 @@ export function layOut(series, view) {
   const seen = nums ? extremes(data, 0, -1, kept) : null;
   let y;
   if (mode === "bound") y = boundAxis(nums ? all.min : undefined, chart.bound);
-  else if (nums) y = fittedAxis(Math.min(seen.min, mean), Math.max(seen.max, mean));
-  else y = fittedAxis(0, 1);
+  else if (nums) {
+    // Fitted to the runs that are no outliers; the mean need not be in range.
+    const span = fittedSpan(data, first, last, seen, series.fences);
+    y = fittedAxis(span.min, span.max);
+  } else y = fittedAxis(0, 1);
   const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatNumber(t), fonts.tick)));
   const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
   const plotWidth = frame.right - frame.left;
@@ -44,23 +49,33 @@ export function layOut(series, view) {
   const px = scale(x, frame.left, frame.right);
   const toY = scale(y, frame.bottom, frame.top);
   const py = (v) => toY(Math.min(Math.max(v, y.lower), y.upper));
-  const out = { frame, x, y, px, py, from, to, mode, chart, line: [], runs: [], clipped: [], marks: [], symbols: false };
-  out.legend = legend(frame, names.series, mode === "bound" && nums > 0 && all.max > y.upper ? clipNote(chart) : null);
-  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, names.y)];
-  if (!nums) return out;
+  const out = { frame, x, y, px, py, from, to, mode, chart, line: [], runs: [], clipped: [], below: [], marks: [], symbols: false };
+  if (!nums) {
+    out.legend = legend(frame, names.series, null);
+    out.taken = [out.legend.box, nameBox(frame, names.y)];
+    return out;
+  }
 
   // Where the range ends between runs, the line goes on to the next run
   // outside, to be clipped at the edge.
   out.runs = kept;
   if (first > 0 && first > from) out.runs = [first - 1, ...out.runs];
   if (last < nums - 1 && last < to) out.runs.push(last + 1);
+  // Runs off the axis are drawn at its edge, with a mark there: one a pixel.
+  const edge = (list, at) => {
+    const previous = list[list.length - 1];
+    if (previous === undefined || at - previous >= 1) list.push(at);
+  };
   for (const i of out.runs) {
     const p = { x: px(i), y: py(data[i]) };
     out.line.push(p);
     if (i < from || i > to) continue;
-    const previous = out.clipped[out.clipped.length - 1];
-    if (data[i] > y.upper && (previous === undefined || p.x - previous >= 1)) out.clipped.push(p.x);
+    if (data[i] > y.upper) edge(out.clipped, p.x);
+    else if (data[i] < y.lower) edge(out.below, p.x);
   }
+  const offAxis = out.clipped.length > 0 || out.below.length > 0;
+  out.legend = legend(frame, names.series, offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null);
+  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, names.y)];
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
   out.rolling = rollingLine(series.rolling, out.runs, px, py);
   out.outliers = (series.outliers ?? [])
@@ -76,12 +91,14 @@ export function layOut(series, view) {
     requests.push({ kind: "mark", x: mark.x, y: mark.y, w: textWidth(text, fonts.mark) + 16, h: labelHeight, side });
   }
   const meanText = `${names.mean} ${formatNumber(mean, 2)}`;
-  out.mean = { y: py(mean), text: meanText };
+  // The fitted axis may leave out a mean that an outlier pulls away: no line then.
+  const meanShown = mode === "bound" || (mean >= y.lower && mean <= y.upper);
+  out.mean = { y: meanShown ? py(mean) : null, text: meanText };
   const meanWidth = textWidth(meanText, fonts.mark) + 12;
   // Where the series crowds the line, the label goes beside the legend,
   // with a piece of dashed line to say what it names.
   const spare = { x: frame.right - meanWidth - spareSample, y: 5, w: meanWidth + spareSample, h: labelHeight };
-  requests.push({ kind: "line", x: frame.right, y: out.mean.y, w: meanWidth, h: labelHeight, side: "above", spare });
+  if (meanShown) requests.push({ kind: "line", x: frame.right, y: out.mean.y, w: meanWidth, h: labelHeight, side: "above", spare });
   const boxes = placeLabels({
     width,
     height,
@@ -91,7 +108,7 @@ export function layOut(series, view) {
     labels: requests,
   });
   out.marks.forEach((m, k) => (m.box = boxes[k]));
-  out.mean.box = boxes[boxes.length - 1];
+  if (meanShown) out.mean.box = boxes[boxes.length - 1];
   return out;
 }
 
@@ -131,10 +148,11 @@ function frameOf(width, height, left) {
 }
 
 const clipNote = (chart) => `超出 ${chart.boundText}，截于顶边`;
+const edgeNote = "离群值，画在边上";
 
-// The series' name, and the clipping note (null when no run is clipped),
-// above the plot from its left edge (the right end is the average label's
-// spare place).
+// The series' name, and the note on runs drawn at the axis' edge (null
+// where there are none), above the plot from its left edge (the right end
+// is the average label's spare place).
 function legend(frame, name, note) {
   const w = 36 + textWidth(name, fonts.legend);
   const noteWidth = note ? 24 + 14 + textWidth(note, fonts.legend) : 0;

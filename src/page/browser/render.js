@@ -77,10 +77,12 @@ function series(v) {
     out.push("</g>");
   }
   out.push("</svg>");
-  if (v.clipped.length) {
-    const tips = v.clipped.map((at) => `M${n(at)} ${n(f.top - 13)}l6 11h-12z`).join("");
-    out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="${tips}"/>`);
-  }
+  // Above the top edge, pointing up; inside the bottom edge, pointing down.
+  const tips = [
+    ...v.clipped.map((at) => `M${n(at)} ${n(f.top - 13)}l6 11h-12z`),
+    ...v.below.map((at) => `M${n(at)} ${n(f.bottom - 2)}l6 -11h-12z`),
+  ];
+  if (tips.length) out.push(`<path class="clip-mark" fill="#ffb300" stroke="#5d4037" d="${tips.join("")}"/>`);
   return out.join("");
 }
 
@@ -89,7 +91,7 @@ function marks(v) {
   const f = v.frame;
   const m = v.mean;
   const out = [];
-  if (m.y >= f.top && m.y <= f.bottom) {
+  if (m.y !== null && m.y >= f.top && m.y <= f.bottom) {
     out.push(`<g class="mark-line" data-kind="average"><line x1="${n(f.left)}" x2="${n(f.right)}" y1="${n(m.y)}" y2="${n(m.y)}" stroke="#263238" stroke-width="2" stroke-dasharray="10 6"/>`);
     const b = m.box;
     out.push(`<rect x="${n(b.x)}" y="${n(b.y)}" width="${n(b.w)}" height="${n(b.h)}" rx="3" fill="#fff" fill-opacity=".85"/>`);

@@ -4,16 +4,15 @@
 import { contextLine, copyText, csvText, download, markdownTable, renderImage, summaryRows } from "./export.js";
 import { rollingMean } from "./trend.js";
 
-// Adds the rolling mean and the listed outliers to the series, as the
-// program's summary gives them (window and outlier fences).
+// Adds the outlier fences, the rolling mean and the listed outliers to the
+// series, as the program's summary gives them.
 export function addTrend(doc, series) {
   const summary = doc.getElementById("r15-summary");
   const window = Number(summary?.dataset.window ?? 0);
   const low = Number(summary?.dataset.low);
   const high = Number(summary?.dataset.high);
-  if (series.nums && window > 0 && Number.isFinite(low) && Number.isFinite(high)) {
-    series.rolling = rollingMean(series.data, window, low, high);
-  }
+  if (Number.isFinite(low) && Number.isFinite(high)) series.fences = { low, high };
+  if (series.nums && window > 0 && series.fences) series.rolling = rollingMean(series.data, window, low, high);
   series.outliers = [...doc.querySelectorAll("#r15-outliers button")].map((b) => Number(b.dataset.index));
 }
 

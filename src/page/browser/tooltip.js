@@ -1,13 +1,22 @@
 // What the tooltip says about a run, and where it goes.
 import { formatDifference, formatNumber } from "./format.js";
 
-// chart: the chart's settings (settings.js); clipped: drawn against the bound.
-export function tipText(run, score, mean, chart, clipped) {
+// The difference is from the median, which one broken run doesn't move.
+// chart: the chart's settings (settings.js); note: what to say of a run
+// drawn at the axis' edge, or "".
+export function tipText(run, score, median, chart, note = "") {
   return (
     `第 ${formatNumber(run + 1)} 次得分：${formatNumber(score)}\n${chart.names.x}：${formatNumber(run)}` +
-    `\n与平均值之差：${formatDifference(score, mean)}` +
-    (clipped && score > chart.bound ? `\n超出 ${chart.boundText}，图中截于顶边` : "")
+    `\n与中位数之差：${formatDifference(score, median)}` +
+    (note ? `\n${note}` : "")
   );
+}
+
+// For a run of `score` in a view of `mode` whose score axis is `axis`
+// (the first view's goes up to the chart's bound).
+export function edgeText(mode, score, chart, axis = null) {
+  if (mode === "bound") return score > chart.bound ? `超出 ${chart.boundText}，图中截于顶边` : "";
+  return score > axis.upper || score < axis.lower ? "离群值，图中画在边上" : "";
 }
 
 // Beside the point, on the right unless it would leave the area, and above

@@ -3,7 +3,7 @@
 import { pick } from "./decimate.js";
 import { layOut } from "./layout.js";
 import { bandBox, render } from "./render.js";
-import { placeTip, tipText } from "./tooltip.js";
+import { edgeText, placeTip, tipText } from "./tooltip.js";
 import { clampRange, follow, pinchRange, selectRange } from "./zoom.js";
 
 const reach = 4; // pixels to either side of the pointer that count as under it
@@ -131,12 +131,12 @@ export class View {
   // The tooltip over the program's SVG; going live moves it to the view
   // as drawn.
   showStill(i) {
-    const { mean, chart } = this.series;
+    const { median, chart } = this.series;
     const data = this.series.range(i, i);
     const { scale, px, py } = this.still();
     const r = this.svg.getBoundingClientRect();
     this.pointed = i;
-    this.tip.textContent = tipText(i, data[i], mean, chart, true);
+    this.tip.textContent = tipText(i, data[i], median, chart, edgeText("bound", data[i], chart));
     this.tip.hidden = false;
     const at = placeTip(px(i) * scale, py(data[i]) * scale, this.tip.offsetWidth, this.tip.offsetHeight, r);
     this.tip.style.left = `${at.left}px`;
@@ -158,7 +158,7 @@ export class View {
   }
 
   show(i) {
-    const { data, mean, chart } = this.series;
+    const { data, median, chart } = this.series;
     const l = this.layout;
     this.pointed = i;
     const x = l.px(i);
@@ -169,7 +169,7 @@ export class View {
     this.dot.setAttribute("cx", x);
     this.dot.setAttribute("cy", y);
     this.dot.setAttribute("visibility", "visible");
-    this.tip.textContent = tipText(i, data[i], mean, chart, l.mode === "bound");
+    this.tip.textContent = tipText(i, data[i], median, chart, edgeText(l.mode, data[i], chart, l.y));
     this.tip.hidden = false;
     const at = placeTip(x, y, this.tip.offsetWidth, this.tip.offsetHeight, l.frame);
     this.tip.style.left = `${at.left}px`;
