@@ -262,8 +262,12 @@ void Page::axes(const ChartLayout& c) {
     for (const double t : c.y.ticks) raw("M").num(Frame::left - 5).raw(" ").num(to_py(c.y, t)).raw("h5");
     for (const double t : c.x.ticks) raw("M").num(to_px(c.x, t)).raw(" ").num(Frame::bottom).raw("v5");
     raw("\"/>\n</g>\n");
-    for (const double t : c.y.ticks) label(Frame::left - 9, to_py(c.y, t) + 4.5, "end", format_number(t), "tick");
-    for (const double t : c.x.ticks) label(to_px(c.x, t), Frame::bottom + 22, "middle", format_number(t), "tick");
+    const std::vector<std::string> y_texts = format_alike(c.y.ticks);
+    const std::vector<std::string> x_texts = format_alike(c.x.ticks);
+    for (std::size_t k = 0; k < c.y.ticks.size(); ++k)
+        label(Frame::left - 9, to_py(c.y, c.y.ticks[k]) + 4.5, "end", y_texts[k], "tick");
+    for (std::size_t k = 0; k < c.x.ticks.size(); ++k)
+        label(to_px(c.x, c.x.ticks[k]), Frame::bottom + 22, "middle", x_texts[k], "tick");
     label(Frame::left, Frame::top - 22, "middle", y_name, "name");
     label((Frame::left + Frame::right) / 2, Frame::bottom + 52, "middle", x_name, "name");
 }

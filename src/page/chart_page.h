@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page/page_context.h"
 #include "pool/worker_pool.h"

@@ -1,10 +1,12 @@
 #include "page/format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <system_error>
+#include <utility>
 
 #include "text/utf8.h"
 
@@ -35,16 +37,35 @@ std::string format_value(double value, int decimals) {
     return s;
 }
 
-std::string group_digits(std::string s) {
+namespace {
+
+std::size_t leading_digits(const std::string& s) {
     const std::size_t from = s.starts_with('-') ? 1 : 0;
     std::size_t end = from;
     while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
-    if (end - from < 5) return s;
+    return end - from;
+}
+
+}  // namespace
+
+std::string group_digits(std::string s, std::size_t from_digits) {
+    const std::size_t from = s.starts_with('-') ? 1 : 0;
+    const std::size_t end = from + leading_digits(s);
+    if (end - from < from_digits) return s;
     for (std::size_t at = end; at > from + 3; at -= 3) s.insert(at - 3, 1, ',');
     return s;
 }
 
 std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
+
+std::vector<std::string> format_alike(std::span<const double> values) {
+    std::vector<std::string> texts;
+    for (const double v : values) texts.push_back(format_value(v));
+    const bool wide =
+        std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return leading_digits(t) >= 5; });
+    for (std::string& t : texts) t = group_digits(std::move(t), wide ? 4 : 5);
+    return texts;
+}
 
 double text_width(std::string_view s, double font_size) {
     double w = 0;

@@ -65,8 +65,15 @@ TEST(SharedCases, Decimation) {
 }
 
 TEST(SharedCases, DigitGroups) {
-    for (const auto& c : cases()["groupDigits"].array())
-        EXPECT_EQ(page::group_digits(c["text"].string()), c["grouped"].string());
+    for (const auto& c : cases()["groupDigits"].array()) {
+        const auto from = c.has("from") ? static_cast<std::size_t>(c["from"].number()) : 5;
+        EXPECT_EQ(page::group_digits(c["text"].string(), from), c["grouped"].string());
+    }
+    for (const auto& c : cases()["formatAlike"].array()) {
+        std::vector<std::string> texts;
+        for (const auto& t : c["texts"].array()) texts.push_back(t.string());
+        EXPECT_EQ(page::format_alike(c["values"].numbers()), texts) << c["what"].string();
+    }
 }
 
 TEST(SharedCases, NumbersAsShown) {

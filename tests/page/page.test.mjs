@@ -9,7 +9,7 @@ import { formatDifference, formatNumber } from "../../src/page/browser/format.js
 import { overlaps } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
 import { edgeText, tipText } from "../../src/page/browser/tooltip.js";
-import { clampRange, follow, pinchRange, selectRange } from "../../src/page/browser/zoom.js";
+import { clampRange, follow, pinchRange, selectRange, zoomAround } from "../../src/page/browser/zoom.js";
 import { chart } from "./chart_settings.mjs";
 
 function series(data) {
@@ -179,6 +179,18 @@ test("zoom ranges", () => {
   assert.deepEqual(pinchRange(start, [50, 70], plot, 1001), { from: 0, to: 100 }, "both at the left edge");
   const moved = { range: { from: 100, to: 200 }, fingers: [{ run: 140, x: 40 }, { run: 160, x: 60 }] };
   assert.deepEqual(pinchRange(moved, [30, 50], plot, 1001), { from: 110, to: 210 }, "two-finger drag pans");
+});
+
+test("+ and - zoom around the focused run, which keeps its place", () => {
+  const cases = [
+    { what: "in around the middle", range: { from: 0, to: 100 }, run: 50, factor: 0.5, want: { from: 25, to: 75 } },
+    { what: "in around a run near the start", range: { from: 0, to: 100 }, run: 10, factor: 0.5, want: { from: 5, to: 55 } },
+    { what: "out around a run", range: { from: 25, to: 75 }, run: 30, factor: 2, want: { from: 20, to: 120 } },
+    { what: "out, held within the series", range: { from: 0, to: 50 }, run: 10, factor: 2, want: { from: 0, to: 100 } },
+    { what: "out from a zoom at the end", range: { from: 900, to: 999 }, run: 990, factor: 2, want: { from: 801, to: 999 } },
+    { what: "never narrower than the narrowest", range: { from: 10, to: 13 }, run: 11, factor: 0.5, want: { from: 10, to: 12 } },
+  ];
+  for (const c of cases) assert.deepEqual(zoomAround(c.range, c.run, c.factor, 1000), c.want, c.what);
 });
 
 test("numbers are grouped for reading, in the tooltip too", () => {

@@ -6,7 +6,7 @@ import { test } from "node:test";
 
 import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
 import { decimate, extremes } from "../../src/page/browser/decimate.js";
-import { formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
+import { formatAlike, formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
 import { placeLabels } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
 import { rollingMean } from "../../src/page/browser/trend.js";
@@ -39,7 +39,8 @@ test("decimation", () => {
 });
 
 test("digit groups", () => {
-  for (const c of cases.groupDigits) assert.equal(groupDigits(c.text), c.grouped, c.text);
+  for (const c of cases.groupDigits) assert.equal(groupDigits(c.text, c.from), c.grouped, c.text);
+  for (const c of cases.formatAlike) assert.deepEqual(formatAlike(c.values), c.texts, c.what);
 });
 
 test("numbers as shown", () => {

@@ -2,10 +2,11 @@
 // keeps plain JSON numbers.
 
 // Groups of three from five digits up; four-digit numbers such as scores
-// read better without a separator.
-export function groupDigits(text) {
+// read better without a separator, unless they stand beside wider ones
+// (formatAlike asks for groups from `from` = 4 digits then).
+export function groupDigits(text, from = 5) {
   const m = /^(-?)(\d+)(.*)$/.exec(text);
-  if (!m || m[2].length < 5) return text;
+  if (!m || m[2].length < from) return text;
   return m[1] + m[2].replace(/\B(?=(\d{3})+$)/g, ",") + m[3];
 }
 
@@ -26,12 +27,24 @@ function rounded(v, digits) {
 // exponent; at most `digits` after the point, trailing zeros dropped; then
 // grouped for reading.
 export function formatNumber(v, digits = 0) {
+  return groupDigits(plainValue(v, digits));
+}
+
+function plainValue(v, digits) {
   if (!Number.isFinite(v)) return "—";
   let s = rounded(v, digits);
   if (Math.abs(v) >= 1e15) return s.replace(/\.?0+e/, "e");
   if (s.includes(".")) s = s.replace(/0+$/, "").replace(/\.$/, "");
   if (s === "-0") s = "0";
-  return groupDigits(s);
+  return s;
+}
+
+// Numbers that are read together (the ends of a range, an axis's ticks),
+// grouped alike: all of them in threes where one has five digits or more.
+export function formatAlike(values, digits = 0) {
+  const plain = values.map((v) => plainValue(v, digits));
+  const from = plain.some((t) => /^-?\d{5}/.test(t)) ? 4 : 5;
+  return plain.map((t) => groupDigits(t, from));
 }
 
 // v - m, even where the difference itself would overflow.

@@ -3,7 +3,7 @@
 import { boundAxis, fittedAxis, runAxis, scale } from "./axes.js";
 import { decimate, extremes } from "./decimate.js";
 import { fittedSpan } from "./fit.js";
-import { formatNumber, textWidth } from "./format.js";
+import { formatAlike, formatNumber, textWidth } from "./format.js";
 import { placeLabels } from "./labels.js";
 
 export const fonts = { tick: 12, name: 13, legend: 12, mark: 12 };
@@ -42,7 +42,7 @@ export function layOut(series, view) {
     const span = fittedSpan(data, first, last, seen, series.fences);
     y = fittedAxis(span.min, span.max);
   } else y = fittedAxis(0, 1);
-  const tickWidth = Math.max(...y.ticks.map((t) => textWidth(formatNumber(t), fonts.tick)));
+  const tickWidth = Math.max(...formatAlike(y.ticks).map((t) => textWidth(t, fonts.tick)));
   const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
   const plotWidth = frame.right - frame.left;
   const x = runAxis(nums, from, to, Math.max(2, Math.min(10, Math.floor(plotWidth / 90))));

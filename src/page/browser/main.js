@@ -5,7 +5,7 @@
 // Live, both views are drawn at their size in CSS pixels and the zoom
 // controls work.
 import { readSeries } from "./data.js";
-import { formatNumber } from "./format.js";
+import { formatAlike } from "./format.js";
 import { addTrend, wireSummary } from "./report.js";
 import { View } from "./view.js";
 
@@ -39,8 +39,8 @@ function start(doc) {
   });
   function update() {
     const { from, to } = fitted.range;
-    const shown = `第 ${formatNumber(Math.ceil(from) + 1)}–${formatNumber(Math.floor(to) + 1)} 次`;
-    readout.textContent = series.nums > 1 ? `${shown}，共 ${formatNumber(series.nums)} 次` : "";
+    const [lowest, highest, all] = formatAlike([Math.ceil(from) + 1, Math.floor(to) + 1, series.nums]);
+    readout.textContent = series.nums > 1 ? `第 ${lowest}–${highest} 次，共 ${all} 次` : "";
     resetButton.disabled = !fitted.zoomed;
   }
   resetButton.addEventListener("click", () => fitted.reset());

@@ -1,6 +1,6 @@
 // SVG markup of a laid-out view. Every text is escaped; every number is a
 // finite pixel coordinate rounded to a tenth.
-import { formatNumber } from "./format.js";
+import { formatAlike } from "./format.js";
 import { spareSample } from "./layout.js";
 
 export const seriesColour = "#b3261e";
@@ -29,8 +29,10 @@ function axes(v) {
   for (const t of v.y.ticks) out.push(`M${n(f.left - 5)} ${n(v.py(t))}h5`);
   for (const t of v.x.ticks) out.push(`M${n(v.px(t))} ${n(f.bottom)}v5`);
   out.push('"/></g>');
-  for (const t of v.y.ticks) out.push(text(f.left - 8, v.py(t) + 4, "end", formatNumber(t), "tick"));
-  for (const t of v.x.ticks) out.push(text(v.px(t), f.bottom + 20, "middle", formatNumber(t), "tick"));
+  const yTexts = formatAlike(v.y.ticks);
+  const xTexts = formatAlike(v.x.ticks);
+  v.y.ticks.forEach((t, k) => out.push(text(f.left - 8, v.py(t) + 4, "end", yTexts[k], "tick")));
+  v.x.ticks.forEach((t, k) => out.push(text(v.px(t), f.bottom + 20, "middle", xTexts[k], "tick")));
   const { names } = v.chart;
   out.push(text(f.left, f.top - 12, "middle", names.y, "name"));
   out.push(text((f.left + f.right) / 2, f.bottom + 40, "middle", names.x, "name"));

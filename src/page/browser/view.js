@@ -4,10 +4,12 @@ import { pick } from "./decimate.js";
 import { layOut } from "./layout.js";
 import { bandBox, render } from "./render.js";
 import { edgeText, placeTip, tipText } from "./tooltip.js";
-import { clampRange, follow, pinchRange, selectRange } from "./zoom.js";
+import { clampRange, follow, pinchRange, selectRange, zoomAround } from "./zoom.js";
 
 const reach = 4; // pixels to either side of the pointer that count as under it
 const dragging = 4; // a mouse moving this far with the button down selects
+// Keys that zoom the zoomable view in and out, and by how much.
+const zoomKeys = { "+": 0.5, "=": 0.5, "-": 2, _: 2 };
 
 export class View {
   // options: {mode: "bound" | "fitted", zoomable, onRange(range), band(),
@@ -183,11 +185,12 @@ export class View {
   }
 
   // Arrow keys step through the runs, Home and End jump to the ends; the
-  // zoomed range follows the pointed run.
+  // zoomed range follows the pointed run. + and - zoom around it.
   key(e) {
     const { nums } = this.series;
     if (!nums) return;
     this.options.prepare?.();
+    if (e.key in zoomKeys && this.options.zoomable) return this.zoomKey(e);
     let i = this.pointed ?? (e.key === "ArrowLeft" ? nums : -1);
     if (e.key === "ArrowLeft") i -= 1;
     else if (e.key === "ArrowRight") i += 1;
@@ -202,6 +205,14 @@ export class View {
       if (moved !== this.range) this.setRange(moved);
     }
     this.show(i);
+  }
+
+  zoomKey(e) {
+    e.preventDefault();
+    const { from, to } = this.range;
+    const run = this.pointed ?? Math.round((from + to) / 2);
+    this.setRange(zoomAround(this.range, run, zoomKeys[e.key], this.series.nums));
+    if (this.pointed !== null) this.show(this.pointed);
   }
 
   // A pointer may be gone by the time its event is handled.

@@ -46,3 +46,11 @@ export function follow(range, run, nums) {
   if (run > range.to) return clampRange(run - (range.to - range.from), run, nums);
   return range;
 }
+
+// The range `factor` times as wide (0.5 zooms in, 2 out), in whole runs,
+// with `run` where it stood in it.
+export function zoomAround(range, run, factor, nums) {
+  const span = Math.max(narrowest, Math.round((range.to - range.from) * factor));
+  const from = Math.round(run - (run - range.from) * (span / (range.to - range.from || 1)));
+  return clampRange(from, from + span, nums);
+}
