@@ -1,5 +1,6 @@
 #include "page/verdict_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "page/format.h"
@@ -32,8 +33,16 @@ std::optional<Badge> badge(const stats::Stability& s, const stats::Reading& r) {
 
 namespace {
 
+// Two decimals, or as many as show two digits of a smaller margin (a long
+// steady series has one of some thousandths), up to six.
+int margin_decimals(double margin) {
+    if (!(margin > 0) || margin >= 1) return 2;
+    return std::clamp(1 - static_cast<int>(std::floor(std::log10(margin))), 2, 6);
+}
+
 std::string slope_and_margin(const stats::Reading& r) {
-    return signed_number(*r.slope, true) + " ± " + format_number(*r.slope_margin, 2) + " 分/100 次";
+    const int decimals = margin_decimals(*r.slope_margin);
+    return signed_number(*r.slope, true, decimals) + " ± " + format_number(*r.slope_margin, decimals) + " 分/100 次";
 }
 
 }  // namespace

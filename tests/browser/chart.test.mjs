@@ -217,7 +217,7 @@ test("a 20-run page: marks, tooltip on a point, offline, no errors", async () =>
   for (const i of [0, 7, 19]) {
     const box = await page.locator(`${FIRST} g.symbols circle`).nth(i).boundingBox();
     const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
-    assert.match(text, new RegExp(`^第 ${i + 1} 次得分：${scores[i]}\\n循环次数：${i}\\n与平均值之差：[+-]?\\d`));
+    assert.match(text, new RegExp(`^第 ${i + 1} 次得分：${scores[i]}\\n循环次数：${i}\\n与中位数之差：[+-]?\\d`));
   }
   await page.screenshot({ path: path.join(artifacts, "chart-20-tooltip.png"), fullPage: true });
   await page.mouse.move(2, 2);
@@ -240,7 +240,8 @@ test("a 5,000-run page stays drawn and every hovered run is the right one", asyn
 });
 
 test("scores above 2500 are clipped at the top edge of the first view, drawn true in the fitted one", async () => {
-  const scores = [1480, 1490, 3100, 1475, 2700, 1470];
+  // Scattered widely enough that none is an outlier.
+  const scores = [2300, 2420, 2650, 2380, 2560, 2350];
   const opened = await openChart(scores);
   const { page } = opened;
   const cys = async (view) =>
@@ -253,7 +254,7 @@ test("scores above 2500 are clipped at the top edge of the first view, drawn tru
   assert.ok(fitted[2] < fitted[4] && fitted[4] < fitted[0]);
   assert.equal(await page.locator(`${FITTED} path.clip-mark`).count(), 0);
   const box = await page.locator(`${FIRST} g.symbols circle`).nth(2).boundingBox();
-  assert.match(await tooltipAt(page, box.x + 4, box.y + 12), /^第 3 次得分：3100\n/);
+  assert.match(await tooltipAt(page, box.x + 4, box.y + 12), /^第 3 次得分：2650\n/);
   await page.screenshot({ path: path.join(artifacts, "chart-clipped.png"), fullPage: true });
   await closeClean(opened);
 });
@@ -265,7 +266,8 @@ test("huge scores lay out and the tooltip's difference does not overflow", async
   assert.doesNotMatch(await page.locator("main").innerHTML(), /NaN|Infinity/);
   const box = await page.locator(`${FIRST} g.symbols circle`).nth(2).boundingBox();
   const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
-  assert.match(text, /^第 3 次得分：1\.7e\+308\n循环次数：2\n与平均值之差：\+2\.267e\+308\n超出 2500/);
+  // From the median, -1.7e308.
+  assert.match(text, /^第 3 次得分：1\.7e\+308\n循环次数：2\n与中位数之差：\+3\.4e\+308\n超出 2500/);
   await closeClean(opened);
 });
 
@@ -779,4 +781,188 @@ test("printed: header, charts and summary on one A4 page, without buttons", asyn
   const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? [];
   assert.equal(pages.length, 1);
   await closeClean(opened);
+});
+
+// The series a tuner meets most, as in the program's own tables: a few
+// runs, ten flat ones, a series above the bound, a slow drift, one broken run.
+function steadyWith(odd, at) {
+  const s = Array.from({ length: 30 }, (_, i) => 1496 + ((i * 7) % 5));
+  s[at] = odd;
+  return s;
+}
+const drift500 = Array.from({ length: 500 }, (_, i) => Math.round(1550 - (130 * i) / 499 + 8 * Math.sin(i * 1.3)));
+const verdictSeries = [
+  { name: "2", scores: [1500, 1485], headline: /^2 次 · 中位数 1492\.5 · 稳定性 99% 仅供参考（少于 10 次）/, badge: "provisional" },
+  {
+    name: "10-flat",
+    scores: [1502, 1497, 1500, 1495, 1503, 1499, 1501, 1496, 1500, 1494],
+    headline: /^10 次 · 中位数 1499\.5 · 前 3 次 1500 → 后 3 次 1497（-0\.2%，无明显升降） · 稳定性 99\.4% 通过/,
+    badge: "pass",
+    trend: /^在波动内（/,
+  },
+  {
+    name: "60-3300",
+    scores: (() => {
+      const r = random(5);
+      return Array.from({ length: 60 }, () => 3260 + Math.trunc(r() * 80));
+    })(),
+    headline: /^60 次 · 中位数 3\d{3}(\.5)? · 前 6 次 3\d{3} → 后 6 次 3\d{3}（[+-]?\d+(\.\d)?%，无明显升降） · 稳定性 9\d(\.\d+)?% /,
+  },
+  {
+    name: "500-drift",
+    scores: drift500,
+    headline: /^500 次 · 中位数 1484\.5 · 前 50 次 1544 → 后 50 次 1427（-7\.6%，持续下降） · 稳定性 90\.82% 未通过/,
+    badge: "fail",
+  },
+  {
+    name: "30-1e300",
+    scores: steadyWith("1e300", 20),
+    headline: /^30 次 · 中位数 1498 · 前 3 次 1498 → 后 3 次 1499（0%，无明显升降） · 稳定性 0% 未通过，不计 1 次离群值 99\.73%/,
+    badge: "fail",
+  },
+];
+
+test("the verdict at 1280 and 390 px: headline, badge, the header whole, both views on the first screen", async () => {
+  for (const c of verdictSeries) {
+    const file = makePage(c.scores, "");
+    for (const [width, height] of [
+      [1280, 800],
+      [390, 844],
+    ]) {
+      const opened = await open(file, { viewport: { width, height } });
+      const { page } = opened;
+      const what = `${c.name}, ${width} px`;
+      await page.screenshot({ path: path.join(artifacts, `verdict-${c.name}-${width}.png`), fullPage: true });
+      assert.match(await page.locator("#r15-headline").textContent(), c.headline, what);
+      if (c.badge) assert.equal(await page.locator("#r15-stability .verdict").getAttribute("class"), `verdict ${c.badge}`, what);
+      if (c.trend) assert.match(await figure(page, "r15-trend"), c.trend, what);
+      // The header wraps rather than cutting: the CPU and the OS show.
+      const header = await page.locator("#r15-context").evaluate((h) => ({ scroll: h.scrollWidth, client: h.clientWidth }));
+      assert.ok(header.scroll <= header.client, `${what}: header ${JSON.stringify(header)}`);
+      for (const item of ["#r15-context .cpu", "#r15-context .os"]) {
+        const box = await page.locator(item).boundingBox();
+        assert.ok(box && box.x >= 0 && box.x + box.width <= width, `${what}: ${item} at ${JSON.stringify(box)}`);
+      }
+      for (const view of [FIRST, FITTED]) {
+        const box = await page.locator(view).boundingBox();
+        assert.ok(box.y + box.height <= height, `${what}: ${view} ends at ${box.y + box.height}`);
+      }
+      await closeClean(opened);
+    }
+  }
+});
+
+test("one 1e300 run: the fitted view keeps to the others, in all runs and zoomed, with the run at its edge", async () => {
+  const opened = await open(makePage(steadyWith("1e300", 20), ""));
+  const { page } = opened;
+  const axis = () => page.evaluate(() => window.r15.views[1].layout.y);
+  for (const zoom of [null, { from: 0, to: 10 }, { from: 15, to: 25 }]) {
+    if (zoom) await page.evaluate((r) => window.r15.views[1].setRange(r), zoom);
+    const y = await axis();
+    assert.ok(y.lower >= 1480 && y.upper <= 1520, `${JSON.stringify(zoom)}: ${y.lower}..${y.upper}`);
+  }
+  // In runs 15-25 the broken run stands at the top edge, marked and explained
+  // (one mark in the legend, one at the run).
+  assert.equal(await page.locator(`${FITTED} path.clip-mark`).count(), 2);
+  assert.ok(await page.locator(`${FITTED} text.legend`, { hasText: "离群值，画在边上" }).isVisible());
+  const p = await at(page, FITTED, 20);
+  const tip = await tooltipAt(page, p.x, p.y + 2, FITTED_TIP);
+  assert.match(tip, /^第 21 次得分：1e\+300\n循环次数：20\n与中位数之差：\+1e\+300\n离群值，图中画在边上$/);
+  await page.keyboard.press("Escape");
+  assert.match(await figure(page, "r15-without-outliers"), /^稳定性 99\.73% 通过，前后变化 \+0\.04%，趋势 在波动内/);
+  await closeClean(opened);
+});
+
+test("+ and - zoom around the focused run", async () => {
+  const opened = await open(makePage(drift500, ""));
+  const { page } = opened;
+  await page.locator(FITTED).focus();
+  await page.keyboard.press("Home");
+  for (let k = 0; k < 5; ++k) await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("+");
+  assert.deepEqual(await range(page), { from: 2, to: 252 });
+  await page.keyboard.press("+");
+  assert.deepEqual(await range(page), { from: 4, to: 129 });
+  assert.equal(runOf(await page.locator(FITTED_TIP).textContent()).run, 5);
+  // Twice as wide, run 5 where it stood: a run from the left.
+  await page.keyboard.press("-");
+  assert.deepEqual(await range(page), { from: 3, to: 253 });
+  await closeClean(opened);
+});
+
+test("the 500-run drift's headline in the page, the PNG and the clipboard", async () => {
+  const opened = await open(makePage(drift500, ""), { acceptDownloads: true });
+  const { page, context } = opened;
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  const headline = (await page.locator("#r15-headline").textContent()).trim();
+  assert.match(headline, /^500 次 · .*持续下降.* · 稳定性 90\.82% 未通过 · /);
+
+  const copied = async (id) => {
+    await page.click(`#${id}`);
+    await page.locator("#r15-action-status", { hasText: "已复制" }).waitFor();
+    const text = await page.evaluate(() => navigator.clipboard.readText());
+    await page.evaluate(() => (document.getElementById("r15-action-status").textContent = ""));
+    return text;
+  };
+  assert.equal(await copied("r15-copy-headline"), headline);
+  const markdown = await copied("r15-copy");
+  assert.ok(markdown.startsWith(`**${headline}**\n\n`), markdown);
+  assert.ok(markdown.includes("| 稳定性 | 90.82% 未通过 |"), markdown);
+  const bbcode = await copied("r15-copy-bbcode");
+  assert.ok(bbcode.startsWith(`[b]${headline}[/b]\n`), bbcode);
+  assert.ok(bbcode.includes("[tr][td]稳定性[/td][td]90.82% 未通过[/td][/tr]"), bbcode);
+  assert.match(bbcode, /\[\/table\]\n$/);
+
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-png")]);
+  const image = fs.readFileSync(await png.path());
+  fs.writeFileSync(path.join(artifacts, "verdict-500-drift-saved.png"), image);
+  const drawn = await page.evaluate(() => window.r15.report.image);
+  const said = drawn.texts.join("\n");
+  // The headline, however it wraps; both captions, the zoom's range among them; the badge; every figure.
+  const squeezed = (t) => t.replace(/\s/g, "");
+  assert.ok(squeezed(drawn.texts.join("")).includes(squeezed(headline)), said);
+  assert.match(said, /按得分缩放 .*第 1–500 次，共 500 次/);
+  assert.match(said, /得分曲线 {2}纵轴上限 2500/);
+  assert.ok(drawn.texts.includes("未通过"), "the badge's word");
+  for (const term of ["稳定性", "前后变化", "趋势", "滑动平均", "离群值"]) assert.ok(drawn.texts.includes(term), term);
+  const size = await decodedSize(image);
+  assert.deepEqual(size, { width: 2 * drawn.width, height: 2 * drawn.height });
+  await closeClean(opened);
+});
+
+async function decodedSize(image) {
+  const decoder = await browser.newPage();
+  const size = await decoder.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    return { width: img.naturalWidth, height: img.naturalHeight };
+  }, image.toString("base64"));
+  await decoder.close();
+  return size;
+}
+
+test("printed with outliers: their entries keep their text, and 10^6 runs fit one A4 page", async () => {
+  const scores = steadySeries(60, 21);
+  scores[30] = 1200;
+  scores[45] = 1800;
+  const opened = await open(makePage(scores));
+  const { page } = opened;
+  await page.emulateMedia({ media: "print" });
+  assert.deepEqual(await page.locator("#r15-outliers li").allInnerTexts(), ["第 46 次：1800", "第 31 次：1200"]);
+  await closeClean(opened);
+
+  // A million runs with 30 outliers: 20 listed.
+  const million = steadySeries(1_000_000, 37);
+  for (let k = 0; k < 30; ++k) million[17 + k * 33_331] = 900 + k;
+  const big = await open(makePage(million));
+  await big.page.emulateMedia({ media: "print" });
+  const listed = await big.page.locator("#r15-outliers li").allInnerTexts();
+  assert.equal(listed.length, 20);
+  assert.ok(listed.every((t) => /^第 [\d,]+ 次：9\d\d$/.test(t)), listed.join(" "));
+  const pdf = await big.page.pdf({ format: "A4", printBackground: true });
+  fs.writeFileSync(path.join(artifacts, "verdict-1e6-print.pdf"), pdf);
+  const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? [];
+  assert.equal(pages.length, 1);
+  await closeClean(big);
 });

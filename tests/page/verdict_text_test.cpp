@@ -26,6 +26,13 @@ Scores long_drift() {
     return s;
 }
 
+// 3000 runs rising by a point over all of them, with a wobble of +-1.
+Scores long_rise() {
+    Scores s;
+    for (int i = 0; i < 3000; ++i) s.push_back(1500 + i / 3000.0 + (i % 3) - 1);
+    return s;
+}
+
 std::string headline_of(const Scores& data, std::string_view cpu = "AMD EPYC") {
     return page::headline(page::summarize(data), stats::assess(data), cpu);
 }
@@ -73,6 +80,8 @@ TEST(TrendText, FindingOrWithinTheNoise) {
          {1400, 1420, 1410, 1430, 1440, 1435, 1460, 1450, 1470, 1480},
          "+821.21 ± 166.75 分/100 次",
          "持续上升"},
+        // Slope 0.03342 +- 0.00344 per 100 runs.
+        {"a long steady series, slowly rising", long_rise(), "+0.0334 ± 0.0034 分/100 次", "持续上升"},
     };
     for (const Case& c : cases) {
         const stats::Stability s = stats::assess(c.data);

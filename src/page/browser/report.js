@@ -1,7 +1,9 @@
 // The summary's part in the page: the rolling mean and the outliers that
 // the program worked out, drawn into the views; the outlier list leading to
 // its runs; and the export buttons.
-import { contextLine, copyText, csvText, download, markdownTable, renderImage, summaryRows } from "./export.js";
+import { copyText, csvText, download } from "./export.js";
+import { renderImage } from "./image.js";
+import { bbcodeTable, contextLine, headlineText, markdownTable, summaryRows } from "./tables.js";
 import { rollingMean } from "./trend.js";
 
 // Adds the outlier fences, the rolling mean and the listed outliers to the
@@ -42,7 +44,7 @@ export function wireSummary(doc, series, { fitted }) {
   doc.getElementById("r15-save-png")?.addEventListener("click", async () => {
     try {
       const image = await renderImage(doc, charts, window.devicePixelRatio);
-      result.image = { width: image.width, height: image.height };
+      result.image = { width: image.width, height: image.height, texts: image.texts };
       download(doc, "R15曲线图.png", image.blob);
       say("已保存图片");
     } catch (e) {
@@ -53,9 +55,15 @@ export function wireSummary(doc, series, { fitted }) {
     download(doc, "R15得分.csv", new Blob([csvText(series.data)], { type: "text/csv;charset=utf-8" }));
     say("已下载 CSV");
   });
-  doc.getElementById("r15-copy")?.addEventListener("click", async () => {
-    const done = await copyText(doc, markdownTable(summaryRows(doc), contextLine(doc)));
-    say(done ? "表格已复制，可粘贴到论坛" : "浏览器不让复制");
-  });
+  const copies = [
+    ["r15-copy-headline", () => headlineText(doc), "摘要已复制"],
+    ["r15-copy", () => markdownTable(summaryRows(doc), headlineText(doc), contextLine(doc)), "表格已复制，可粘贴到论坛"],
+    ["r15-copy-bbcode", () => bbcodeTable(summaryRows(doc), headlineText(doc), contextLine(doc)), "BBCode 已复制，可粘贴到论坛"],
+  ];
+  for (const [id, text, done] of copies) {
+    doc.getElementById(id)?.addEventListener("click", async () => {
+      say((await copyText(doc, text())) ? done : "浏览器不让复制");
+    });
+  }
   return result;
 }
