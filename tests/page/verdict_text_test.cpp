@@ -8,23 +8,14 @@
 
 #include "page/chart_layout.h"
 #include "stats/stability.h"
+#include "stats/tuner_series.h"
 
 namespace {
 
 using Scores = std::vector<double>;
 
-Scores steady_with(double odd, std::size_t at) {
-    Scores s;
-    for (std::size_t i = 0; i < 30; ++i) s.push_back(1496 + static_cast<double>(i * 7 % 5));
-    s[at] = odd;
-    return s;
-}
-
-Scores long_drift() {
-    Scores s;
-    for (int i = 0; i < 500; ++i) s.push_back(std::round(1550 - 130.0 * i / 499 + 8 * std::sin(i * 1.3)));
-    return s;
-}
+using tuner_series::long_drift;
+using tuner_series::steady_with;
 
 // 3000 runs rising by a point over all of them, with a wobble of +-1.
 Scores long_rise() {

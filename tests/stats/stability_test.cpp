@@ -11,6 +11,7 @@
 #include "page/format.h"
 #include "stats/rolling_mean.h"
 #include "stats/spread.h"
+#include "stats/tuner_series.h"
 
 namespace {
 
@@ -35,20 +36,8 @@ Scores drift() {
     return s;
 }
 
-// 29 runs between 1496 and 1500, one of them replaced.
-Scores steady_with(double odd, std::size_t at) {
-    Scores s;
-    for (std::size_t i = 0; i < 30; ++i) s.push_back(1496 + static_cast<double>(i * 7 % 5));
-    s[at] = odd;
-    return s;
-}
-
-// 500 runs sinking from 1550 to 1420, with a wobble of +-8.
-Scores long_drift() {
-    Scores s;
-    for (int i = 0; i < 500; ++i) s.push_back(std::round(1550 - 130.0 * i / 499 + 8 * std::sin(i * 1.3)));
-    return s;
-}
+using tuner_series::long_drift;
+using tuner_series::steady_with;
 
 // 60 runs that wobble between 1498 and 1502, one of them replaced.
 Scores wobble_with(double odd, std::size_t at) {
