@@ -60,6 +60,7 @@ class Folder:
         self.path = os.path.join(self.base, name)
         os.makedirs(self.path)
         self.opener_log = os.path.join(self.base, "opened.txt")
+        self.opener_pid = os.path.join(self.base, "opener.pid")
         self.target = target_path(self.path)
         if benchmark:
             shutil.copy(os.environ["FAKE_R15"], self.file(BENCHMARK))
@@ -103,26 +104,28 @@ class Folder:
             return os.path.relpath(urllib.parse.unquote(urllib.parse.urlparse(arg).path), self.path)
         return arg
 
-    def stub_opener(self, status=0, signal=None):
-        """signal: a name such as "TERM" that the stub dies by instead of exiting."""
+    def stub_opener(self, status=0, signal=None, blocks=0):
+        """signal: a name such as "TERM" that the stub dies by instead of exiting. blocks: seconds the stub stays
+        first, as a desktop's opener waiting for the browser does; its pid is then in `opener_pid`."""
         bin_dir = os.path.join(self.base, "bin")
         os.makedirs(bin_dir, exist_ok=True)
         stub = os.path.join(bin_dir, "xdg-open")
+        stay = f"echo $$ > {shlex.quote(self.opener_pid)}\nsleep {int(blocks)}\n" if blocks else ""
         end = f"kill -{signal} $$" if signal else f"exit {int(status)}"
         with open(stub, "w", encoding="utf-8") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\t%s\\n" "$PWD" "$*" >> {shlex.quote(self.opener_log)}\n{end}\n')
+            f.write(f'#!/bin/sh\nprintf "%s\\t%s\\n" "$PWD" "$*" >> {shlex.quote(self.opener_log)}\n{stay}{end}\n')
         os.chmod(stub, 0o755)
         return bin_dir
 
     def command(self, args=()):
         return self.prefix + shlex.split(os.environ.get("R15_RUNNER", "")) + [self.program, *args]
 
-    def run(self, answers, args=(), env=None, timeout=120, opener=0, preexec=None):
+    def run(self, answers, args=(), env=None, timeout=120, opener=0, preexec=None, opener_blocks=0):
         """opener: the stub's exit status, or None to leave PATH as it is."""
         command = self.command(args)
         full_env = dict(os.environ, **(env or {}))
         if opener is not None:
-            full_env["PATH"] = self.stub_opener(opener) + os.pathsep + full_env.get("PATH", "")
+            full_env["PATH"] = self.stub_opener(opener, blocks=opener_blocks) + os.pathsep + full_env.get("PATH", "")
         stdin = answers if isinstance(answers, bytes) else answers.encode("utf-8")
         done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout, env=full_env,
                               preexec_fn=preexec)

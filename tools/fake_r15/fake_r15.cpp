@@ -11,6 +11,7 @@
 //   exit N       end with status N
 //   sleep MS     wait MS milliseconds (what came before is written first)
 //   deaf         ignore SIGINT and SIGTERM from then on
+//   catch        end normally (status 0) on SIGINT from then on
 //   late MS TEXT leave a process behind that writes TEXT as a line on
 //                stdout MS milliseconds later (deaf too if deaf came first)
 //   stray MS TEXT the same from a process that leaves the process group
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,9 @@ std::string demo_score(int run) {
     return s.str();
 }
 
+// A benchmark that takes Ctrl-C as its cue to finish, as if it had ended by itself.
+void end_normally(int /*sig*/) { std::_Exit(0); }
+
 int follow(const std::vector<std::string>& block) {
     int status = 0;
     bool deaf = false;
@@ -109,6 +114,8 @@ int follow(const std::vector<std::string>& block) {
         else if (word == "deaf") {
             deaf = true;
             for (const int sig : {SIGINT, SIGTERM}) (void)std::signal(sig, SIG_IGN);
+        } else if (word == "catch") {
+            (void)std::signal(SIGINT, end_normally);
         } else if (word == "late" || word == "stray") {
             const auto blank = rest.find(' ');
             fake::leave_behind(std::stoi(rest.substr(0, blank)), rest.substr(blank + 1), word == "stray", deaf);

@@ -1,0 +1,323 @@
+"""A series that nothing can mix with or stall: a killed series' benchmark
+can't write into the next one, Ctrl-C always stops the loop, the opener is
+never waited for, and answers and logs read the same however they were
+saved."""
+import os
+import signal
+import subprocess
+import threading
+import time
+import unittest
+
+from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
+                        listing, progress, report_line, run_in_console)
+from test_faults import NobodyFolder, fake_report, processes_under, snapshot
+
+RUN_MODE = START + MODE_PROMPT + COUNT_PROMPT
+READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
+POSIX = os.name == "posix" and not os.environ.get("R15_RUNNER")
+TAKEN = "此文件夹中已有另一个 r15loop 在运行"
+HANG_LIMIT = 5  # seconds: what a program that doesn't wait takes at most
+
+
+def start(f, answers, **kwargs):
+    """The program in the background, fed `answers`, with the stub opener first on PATH."""
+    env = dict(os.environ, PATH=f.stub_opener() + os.pathsep + os.environ.get("PATH", ""))
+    p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, env=env, **kwargs)
+    p.stdin.write(answers)
+    p.stdin.flush()
+    return p
+
+
+def wait_until(test, condition, limit=60):
+    deadline = time.monotonic() + limit
+    while not condition():
+        test.assertLess(time.monotonic(), deadline, "the awaited state never came")
+        time.sleep(0.02)
+
+
+def finish(p, timeout=60):
+    out, err = p.communicate(timeout=timeout)
+    return Result(p.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"))
+
+
+class SeriesIntegrity(Case):
+    def test_killed_series_cannot_write_into_the_next(self):
+        # Its first run outlasts the kill; a writer it leaves in its group lives on after it.
+        late = report_line(1111).rstrip("\n")
+        cases = [
+            ("benchmark on its own", "sleep 3000\nscore 1111", False),
+            ("benchmark that left a deaf writer behind", f"deaf\nlate 3000 {late}\nsleep 3000\nscore 1111", POSIX),
+        ]
+        for what, first_run, must_refuse in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script(first_run, "score 2222")
+                killed = start(f, b"y\n3\n", start_new_session=True)
+                wait_until(self, lambda: len(f.calls()) == 1)
+                time.sleep(1)
+                killed.kill()
+                killed.wait(timeout=30)  # not its streams: whatever it left running may hold them
+                for stream in (killed.stdin, killed.stdout, killed.stderr):
+                    stream.close()
+                # A start at once is refused while anything of the killed series runs, and lists only its own
+                # scores otherwise.
+                r = f.run("y\n2\n")
+                if must_refuse or r.code != 0:
+                    self.assertFailed(r, START, TAKEN)
+                else:
+                    self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([2222, 2222]))
+                time.sleep(3.5)  # past the time the killed series' processes would have written
+                if r.code == 0:
+                    self.assertEqual(f.read(LOG), fake_report(2222) * 2)
+                if POSIX:
+                    self.assertEqual(processes_under(f.path), [])
+                deadline = time.monotonic() + 10
+                while (again := f.run("y\n2\n")).code != 0 and time.monotonic() < deadline:
+                    time.sleep(0.5)  # Wine may still be ending the killed series
+                self.assertSucceeded(again, RUN_MODE + progress(2) + REPORT + listing([2222, 2222]))
+
+    @unittest.skipUnless(POSIX, "permissions as POSIX has them")
+    def test_folder_that_cannot_be_read_is_claimed_through_its_log(self):
+        f = NobodyFolder(self)
+        f.write(LOG, report_line(999))
+        f.script("score 1400\nsleep 60000", "score 1410")
+        os.chmod(f.file(LOG), 0o666)
+        os.chmod(f.path, 0o333)  # names can be opened, the folder itself can't
+        first = start(f, b"y\n3\n", start_new_session=True)
+        self.addCleanup(lambda: first.poll() is None and os.killpg(first.pid, signal.SIGKILL))
+        wait_until(self, lambda: f.read(LOG) == fake_report(1400))
+        for answers in ["y\n2\n", "n\n\n"]:
+            with self.subTest(answers=answers):
+                r = f.run(answers)
+                self.assertFailed(r, START, TAKEN)
+                self.assertEqual(f.read(LOG), fake_report(1400))
+        self.assertEqual(len(f.calls()), 1)
+
+    @unittest.skipUnless(POSIX, "permissions as POSIX has them")
+    def test_folder_that_can_be_locked_by_no_means_is_refused(self):
+        f = NobodyFolder(self)
+        f.script("score 1400")
+        os.chmod(f.path, 0o333)
+        before = snapshot(f)
+        r = f.run("y\n2\n")
+        self.assertFailed(r, START, "无法锁定此文件夹")
+        self.assertIn("pyR15.txt", r.err)
+        self.assertEqual(r.code, 1, r)
+        self.assertEqual(snapshot(f), before)
+        self.assertEqual(f.calls(), [])
+
+    @unittest.skipIf(WINDOWS, "Windows forbids it, and Wine then finds no name in the folder, the log's neither")
+    def test_folder_renamed_during_a_series_runs_on(self):
+        f = Folder()
+        f.script("score 1400\nsleep 1000", "score 1410")
+        p = start(f, b"y\n3\n")
+        wait_until(self, lambda: len(f.calls()) == 1)
+        renamed = f.path + " 改名"
+        os.rename(f.path, renamed)
+        f.path = renamed
+        r = finish(p)
+        self.assertSucceeded(r, RUN_MODE + progress(3) + REPORT + listing([1400, 1410, 1410]))
+        self.assertNotIn("本次运行已跳过", r.err)
+        self.assertEqual(len(f.calls()), 3)
+
+    def test_series_with_fewer_scores_than_runs_says_so(self):
+        cases = [
+            ("a run without a report line", True, "y\n3\n", ["score 1400", "out no score", "score 1410"],
+             [1400, 1410], "3 次运行只得到 2 个得分\n"),
+            ("no benchmark", False, "y\n2\n", ["score 1400"], [], "2 次运行只得到 0 个得分\n"),
+            ("a count that means one run, and no score", True, "y\n0\n", ["out no score"], [],
+             "1 次运行只得到 0 个得分\n"),
+            ("a score for every run", True, "y\n2\n", ["score 1400"], [1400, 1400], None),
+            ("more scores than runs", True, "y\n1\n", ["score 1400\nscore 1401"], [1400, 1401], None),
+        ]
+        for what, benchmark, answers, script, scores, note in cases:
+            with self.subTest(what):
+                f = Folder(benchmark=benchmark)
+                f.script(*script)
+                runs = int(answers.split("\n")[1])
+                r = f.run(answers)
+                self.assertSucceeded(r, RUN_MODE + progress(runs) + REPORT + listing(scores))
+                if note is None:
+                    self.assertNotIn("只得到", r.err)
+                else:
+                    self.assertIn(note, r.err)
+                    self.assertEqual(r.err.count("只得到"), 1, r)
+
+    def test_prepared_log_says_nothing_of_runs(self):
+        f = Folder()
+        f.write(LOG, "")
+        r = f.run("n\n\n")
+        self.assertSucceeded(r, READ_MODE)
+        self.assertNotIn("只得到", r.err)
+
+
+class InputEncodings(Case):
+    """The same listing on every platform, whatever saved the log or the answers."""
+
+    def test_log_saved_with_a_byte_order_mark(self):
+        mark = "\ufeff"
+        cases = [
+            ("mark before a report line", mark + report_line("1480.0") + report_line(1475) + report_line(1470),
+             [1480, 1475, 1470]),
+            # Without the mark skipped, its character would take the score's first place.
+            ("mark before a score at its place", mark + "Rendering (Multiple CPU)  :1480.0 pts\r\n" +
+             report_line(1475), [1480, 1475]),
+            ("mark before another line", mark + "CINEBENCH R15\r\n" + report_line(1475), [1475]),
+            ("mark alone", mark, []),
+        ]
+        for what, log, scores in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.write(LOG, log.encode("utf-8"))
+                self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing(scores))
+
+    @unittest.skipIf(WINDOWS, "named pipes of the host don't reach Wine")
+    def test_log_on_a_pipe_whose_mark_comes_in_pieces(self):
+        f = Folder()
+        os.mkfifo(f.file(LOG))
+
+        def write():
+            with open(f.file(LOG), "wb", buffering=0) as pipe:
+                for piece in [b"\xef", b"\xbb", b"\xbfRendering (Multiple CPU)  :1480.0 pts\n", b"Done.\n"]:
+                    pipe.write(piece)
+                    time.sleep(0.05)
+
+        # A daemon, so that a reader that never comes can't hold up the tests.
+        writer = threading.Thread(target=write, daemon=True)
+        writer.start()
+        self.assertSucceeded(f.run("n\n\n"), READ_MODE + listing([1480]))
+        writer.join(timeout=10)
+
+    def test_answers_saved_as_utf16(self):
+        stale = report_line(999)
+        cases = [
+            ("run mode", "y\r\n2\r\n", RUN_MODE + progress(2) + REPORT + listing([1400, 1400]), None),
+            ("prepared-log mode", "n\r\n\r\n", READ_MODE + listing([999]), None),
+            ("count in full-width digits", "y\n３\n", RUN_MODE + progress(3) + REPORT + listing([1400] * 3), None),
+            ("a character beyond the 16-bit range", "y\n2\U0001F600\n", RUN_MODE, "循环次数“2\U0001F600”不是整数"),
+        ]
+        for order in ["utf-16-le", "utf-16-be"]:
+            for what, answers, out, error in cases:
+                with self.subTest(order=order, what=what):
+                    f = Folder()
+                    f.write(LOG, stale)
+                    f.script("score 1400")
+                    r = f.run("\ufeff".encode(order) + answers.encode(order))
+                    if error is None:
+                        self.assertSucceeded(r, out)
+                    else:
+                        self.assertFailed(r, out, error)
+
+    @unittest.skipUnless(POSIX, "file descriptors as POSIX has them")
+    def test_closed_standard_input_reads_as_its_end(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        done = subprocess.run(f.command(), cwd=f.path, stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                              preexec_fn=lambda: os.close(0))
+        r = Result(done.returncode, done.stdout.decode(), done.stderr.decode())
+        self.assertFailed(r, START + MODE_PROMPT, "等待回答时输入已结束")
+        self.assertEqual(r.code, 1, r)
+        self.assertEqual(f.read(LOG), report_line(1500).encode())
+
+
+class Hangs(Case):
+    """Nothing the program doesn't own keeps it from ending."""
+
+    def opener_pid(self, f):
+        try:
+            with open(f.opener_pid) as pid:
+                return int(pid.read())
+        except (OSError, ValueError):
+            return None
+
+    def stop_opener(self, f):
+        if (pid := self.opener_pid(f)) is not None:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+    def test_opener_that_waits_for_the_browser(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        self.addCleanup(self.stop_opener, f)
+        r = f.run("n\n\n", timeout=HANG_LIMIT, opener_blocks=15)
+        self.assertSucceeded(r, READ_MODE + listing([1500]))
+        self.assertEqual(len(f.opened()), 1)
+
+    @unittest.skipUnless(POSIX, "signals as POSIX has them")
+    def test_sigterm_while_the_opener_waits(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        self.addCleanup(self.stop_opener, f)
+        env = dict(os.environ, PATH=f.stub_opener(blocks=15) + os.pathsep + os.environ.get("PATH", ""))
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, env=env)
+        p.stdin.write(b"n\n\n")
+        p.stdin.close()
+        wait_until(self, lambda: self.opener_pid(f) is not None)
+        p.send_signal(signal.SIGTERM)
+        out, err = p.communicate(timeout=HANG_LIMIT)
+        r = Result(p.returncode, out.decode(), err.decode())
+        # Either it had left the opener already, or it ends for the signal.
+        self.assertIn(p.returncode, (0, -signal.SIGTERM), r)
+        self.assertEqual(r.out, READ_MODE + listing([1500]), r)
+        if p.returncode != 0:
+            self.assertIn("中断信号 SIGTERM", r.err)
+
+    @unittest.skipUnless(POSIX, "signal masks as POSIX has them")
+    def test_sigterm_inherited_as_blocked(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE,
+                             preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGTERM]))
+        self.addCleanup(lambda: p.poll() is None and p.kill())
+        prompt = (START + MODE_PROMPT).encode()
+        self.assertEqual(p.stdout.read(len(prompt)), prompt)
+        p.send_signal(signal.SIGTERM)
+        out, err = p.communicate(timeout=HANG_LIMIT)
+        self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断信号 SIGTERM")
+        self.assertEqual(p.returncode, -signal.SIGTERM)
+
+    @unittest.skipUnless(WINDOWS, "a console window: Windows build")
+    def test_failure_in_a_console_whose_window_nobody_sees(self):
+        # Wine's console on a terminal has a window that is never shown. The failure comes before any answer:
+        # another series holds the folder.
+        f = Folder()
+        f.script("score 1400\nsleep 60000")
+        other = start(f, b"y\n2\n")
+        self.addCleanup(lambda: other.poll() is None and other.kill())
+        wait_until(self, lambda: len(f.calls()) == 1)
+        began = time.monotonic()
+        code, screen = run_in_console(f, [], timeout=30)
+        self.assertEqual(code, 1, screen)
+        self.assertIn(TAKEN, screen)
+        self.assertNotIn("按任意键关闭窗口", screen)
+        self.assertLess(time.monotonic() - began, HANG_LIMIT, screen)
+
+
+@unittest.skipUnless(POSIX, "terminals as POSIX has them")
+class CtrlC(Case):
+    def test_ctrl_c_stops_the_series_whatever_the_benchmark_does_with_it(self):
+        cases = [
+            ("benchmark that ends normally on Ctrl-C", "catch\nsleep 60000\nscore 9999"),
+            ("benchmark that ignores Ctrl-C", "deaf\nsleep 8000\nscore 9999"),
+        ]
+        for what, first_run in cases:
+            with self.subTest(what):
+                f = Folder()
+                f.script(first_run, "score 1400")
+                steps = [(MODE_PROMPT, "y\n"), ("次数", "3\n"), (lambda: len(f.calls()) == 1, "\x03")]
+                code, screen = run_in_console(f, steps)
+                self.assertEqual(code, -signal.SIGINT, screen)
+                self.assertIn("错误：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
+                self.assertEqual(len(f.calls()), 1)
+                self.assertEqual(processes_under(f.path), [])
+                self.assertNotIn(b"9999", f.read(LOG))
+
+
+if __name__ == "__main__":
+    unittest.main()
