@@ -42,7 +42,7 @@ void dialogue() {
     platform::flush_out();
     platform::claim_working_directory();
     const std::string folder = platform::current_directory();
-    const auto [cmd0, cmd] = runs::build_run_descriptions(folder);
+    const auto [cmd0, cmd] = runs::build_run_descriptions();
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
     std::optional<RunMode> run;  // none for a prepared log
     if (choice == "y") {
@@ -53,6 +53,7 @@ void dialogue() {
     platform::write_out("正在生成曲线图\n");
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     const report::ScoreList list = report::score_report(folder, pool);
+    if (run) runs::note_missing_scores(run->times, list.nums);
     const std::string chart =
         page::make_chart(list, run ? std::optional(run->times) : std::nullopt, run ? run->no_run_started : "", pool);
     // The pool's work is over: its threads end while the page is written

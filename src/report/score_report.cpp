@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "pool/worker_pool.h"
 #include "runs/run_description.h"
+#include "scan/leading_mark.h"
 #include "scan/parallel_log_scanner.h"
 #include "text/excerpt.h"
 #include "text/hint.h"
@@ -35,19 +36,43 @@ platform::InputFile open_log(const std::string& folder) {
     }
 }
 
+// A regular file's first range, less a leading byte-order mark.
+platform::InputFile::Range without_mark(const platform::InputFile& file, platform::InputFile::Range first) {
+    std::array<char, scan::utf8_mark.size()> head{};
+    const std::size_t size = std::min(head.size(), first.size);
+    file.read_at(first.offset, {head.data(), size});
+    const std::size_t mark = scan::leading_mark_size({head.data(), size});
+    return {first.offset + mark, first.size - mark};
+}
+
+// The ranges of a regular file, then what comes block by block: a pipe's or
+// a device's bytes, or what was appended since the opening.
+void feed_log(platform::InputFile& file, scan::ParallelLogScanner& scanner) {
+    const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
+        file.read_at(offset, into);
+    };
+    auto range = file.next_range();
+    const bool in_blocks = range.size == 0;
+    if (!in_blocks) range = without_mark(file, range);
+    for (; range.size > 0; range = file.next_range()) scanner.feed_range(range.offset, range.size, read_at);
+    if (in_blocks) {
+        // The first bytes, held until they show whether they are a mark.
+        std::string head;
+        for (std::string_view block; head.size() < scan::utf8_mark.size() && !(block = file.next_block()).empty();)
+            head.append(block);
+        scanner.feed(std::string_view(head).substr(scan::leading_mark_size(head)));
+    }
+    for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
+}
+
 // Reads the whole log of `folder` into `scanner` and closes it, also when
 // reading fails.
 void read_log(scan::ParallelLogScanner& scanner, const std::string& folder) {
     // What was said so far shows even if the file fails us beyond reporting.
     platform::flush_out();
     platform::InputFile file = open_log(folder);
-    const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
-        file.read_at(offset, into);
-    };
     try {
-        for (auto range = file.next_range(); range.size > 0; range = file.next_range())
-            scanner.feed_range(range.offset, range.size, read_at);
-        for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
+        feed_log(file, scanner);
     } catch (...) {
         file.close();
         throw;

@@ -2,12 +2,13 @@
 
 namespace runs {
 
-RunDescriptions build_run_descriptions(const std::string& working_directory) {
+RunDescriptions build_run_descriptions() {
+    // Both by their names in the working folder, as the score report opens
+    // the log: a name relative to the folder works however long its path,
+    // and still names the same files after the folder is renamed.
     RunDescription cmd0{
-        platform::join_path(working_directory, benchmark_file),
+        benchmark_file,
         {benchmark_option},
-        // By name: the score report opens it so too, and a name relative to
-        // the folder works however long or renamed the folder's path.
         result_log,
         platform::OutputMode::truncate,
     };

@@ -27,6 +27,6 @@ struct RunDescriptions {
     RunDescription cmd;   // every further run: appends to it
 };
 
-RunDescriptions build_run_descriptions(const std::string& working_directory);
+RunDescriptions build_run_descriptions();
 
 }  // namespace runs

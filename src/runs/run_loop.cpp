@@ -72,7 +72,10 @@ public:
         if (shown_ && progress_.done() < progress_.total())
             platform::show_progress(progress_title(progress_), progress_.done(), progress_.total());
     }
-    RunTimes times() const { return {progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed())}; }
+    RunTimes times() const {
+        return {progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
+                static_cast<std::size_t>(progress_.done())};
+    }
 
 private:
     SeriesProgress progress_;
@@ -119,6 +122,12 @@ RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
         platform::flush_out();
     }
     return series.times();
+}
+
+void note_missing_scores(const RunTimes& series, std::size_t scores) {
+    if (scores >= series.runs) return;
+    platform::flush_out();  // after the listing, where a console shows both
+    platform::write_err(std::to_string(series.runs) + " 次运行只得到 " + std::to_string(scores) + " 个得分\n");
 }
 
 }  // namespace runs

@@ -1,6 +1,7 @@
 // The benchmark run loop of run mode.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "runs/run_description.h"
@@ -19,5 +20,10 @@ RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd);
 // What to do when no run of a series could start: the benchmark is not in
 // `folder`, where the program looked for it.
 std::string no_run_started(const std::string& folder);
+
+// Says so on standard error, in one line, where the series' log gave fewer
+// scores than it made runs: a run skipped or one without a report line
+// would otherwise pass unnoticed.
+void note_missing_scores(const RunTimes& series, std::size_t scores);
 
 }  // namespace runs

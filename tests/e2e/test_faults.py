@@ -10,8 +10,8 @@ import tempfile
 import time
 import unittest
 
-from r15harness import (LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result, listing,
-                        progress, report_line, run_in_console)
+from r15harness import (BENCHMARK, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, SCRIPT, START, WINDOWS, Case, Folder,
+                        Result, listing, progress, report_line, run_in_console)
 
 RUN_MODE = START + MODE_PROMPT + "请输入R15循环的次数 \n"
 READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
@@ -163,8 +163,8 @@ class HostileFolder(Case):
                 self.assertEqual(f.calls(), [])
                 self.assertEqual(f.opened(), [])
 
-    def test_folder_deeper_than_an_absolute_name_can_reach_still_empties_the_log(self):
-        # The log goes by its name in the folder; the benchmark's own path is too long to start it.
+    def test_folder_deeper_than_an_absolute_name_can_reach_still_runs_and_empties_the_log(self):
+        # The log and the benchmark go by their names in the folder, whose absolute path no call would take.
         f = Folder()
         steps = ["d" * 200] * 25
         fd = os.open(f.path, os.O_RDONLY)
@@ -174,13 +174,19 @@ class HostileFolder(Case):
             os.close(parent)
         with open(os.open(LOG, os.O_WRONLY | os.O_CREAT, dir_fd=fd), "w") as log:
             log.write(report_line(1500))
+        with open(os.environ["FAKE_R15"], "rb") as source, \
+                open(os.open(BENCHMARK, os.O_WRONLY | os.O_CREAT, 0o755, dir_fd=fd), "wb") as benchmark:
+            shutil.copyfileobj(source, benchmark)
+        with open(os.open(SCRIPT, os.O_WRONLY | os.O_CREAT, dir_fd=fd), "w") as script:
+            script.write("score 1400\n")
         env = dict(os.environ, PATH=f.stub_opener() + os.pathsep + os.environ.get("PATH", ""))
         done = subprocess.run(f.command(), cwd=f.path, input=b"y\n2\n", capture_output=True, timeout=60, env=env,
                               preexec_fn=lambda: [os.chdir(step) for step in steps])
         r = Result(done.returncode, done.stdout.decode(), done.stderr.decode())
-        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT)
-        self.assertEqual(r.err.count("文件名太长，本次运行已跳过"), 2, r)
-        self.assertEqual(os.stat(LOG, dir_fd=fd).st_size, 0)
+        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([1400, 1400]))
+        self.assertNotIn("本次运行已跳过", r.err)
+        with open(os.open(LOG, os.O_RDONLY, dir_fd=fd), "rb") as log:
+            self.assertEqual(log.read(), fake_report(1400) * 2)
         os.close(fd)
 
 
