@@ -509,7 +509,8 @@ class OneSeriesPerFolder(Case):
                              stderr=subprocess.PIPE, start_new_session=POSIX)
         p.stdin.write(b"y\n3\n")
         p.stdin.flush()
-        self.wait_until(lambda: len(f.calls()) >= 1, "the first series never started its run")
+        # Its run has written what it writes before it waits.
+        self.wait_until(lambda: f.exists(LOG) and b"1400" in f.read(LOG), "the first series never started its run")
         return p
 
     def test_second_start_in_the_same_folder_is_refused(self):

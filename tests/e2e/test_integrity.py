@@ -30,13 +30,6 @@ def start(f, answers, **kwargs):
     return p
 
 
-def wait_until(test, condition, limit=60):
-    deadline = time.monotonic() + limit
-    while not condition():
-        test.assertLess(time.monotonic(), deadline, "the awaited state never came")
-        time.sleep(0.02)
-
-
 def finish(p, timeout=60):
     out, err = p.communicate(timeout=timeout)
     return Result(p.returncode, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"))
@@ -55,7 +48,7 @@ class SeriesIntegrity(Case):
                 f = Folder()
                 f.script(first_run, "score 2222")
                 killed = start(f, b"y\n3\n", start_new_session=True)
-                wait_until(self, lambda: len(f.calls()) == 1)
+                self.wait_until(lambda: len(f.calls()) == 1)
                 time.sleep(1)
                 killed.kill()
                 killed.wait(timeout=30)  # not its streams: whatever it left running may hold them
@@ -87,7 +80,7 @@ class SeriesIntegrity(Case):
         os.chmod(f.path, 0o333)  # names can be opened, the folder itself can't
         first = start(f, b"y\n3\n", start_new_session=True)
         self.addCleanup(lambda: first.poll() is None and os.killpg(first.pid, signal.SIGKILL))
-        wait_until(self, lambda: f.read(LOG) == fake_report(1400))
+        self.wait_until(lambda: f.read(LOG) == fake_report(1400))
         for answers in ["y\n2\n", "n\n\n"]:
             with self.subTest(answers=answers):
                 r = f.run(answers)
@@ -113,7 +106,7 @@ class SeriesIntegrity(Case):
         f = Folder()
         f.script("score 1400\nsleep 1000", "score 1410")
         p = start(f, b"y\n3\n")
-        wait_until(self, lambda: len(f.calls()) == 1)
+        self.wait_until(lambda: len(f.calls()) == 1)
         renamed = f.path + " 改名"
         os.rename(f.path, renamed)
         f.path = renamed
@@ -257,7 +250,7 @@ class Hangs(Case):
                              stderr=subprocess.PIPE, env=env)
         p.stdin.write(b"n\n\n")
         p.stdin.close()
-        wait_until(self, lambda: self.opener_pid(f) is not None)
+        self.wait_until(lambda: self.opener_pid(f) is not None)
         p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=HANG_LIMIT)
         r = Result(p.returncode, out.decode(), err.decode())
@@ -290,7 +283,7 @@ class Hangs(Case):
         f.script("score 1400\nsleep 60000")
         other = start(f, b"y\n2\n")
         self.addCleanup(lambda: other.poll() is None and other.kill())
-        wait_until(self, lambda: len(f.calls()) == 1)
+        self.wait_until(lambda: len(f.calls()) == 1)
         began = time.monotonic()
         code, screen = run_in_console(f, [], timeout=30)
         self.assertEqual(code, 1, screen)
