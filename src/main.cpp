@@ -40,7 +40,7 @@ RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& c
 void dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
     platform::flush_out();
-    platform::claim_working_directory();
+    platform::claim_working_directory(runs::result_log);
     const std::string folder = platform::current_directory();
     const auto [cmd0, cmd] = runs::build_run_descriptions();
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");

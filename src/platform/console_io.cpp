@@ -10,6 +10,7 @@
 #include "platform/console_io_os.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "text/utf16.h"
 
 namespace platform {
 namespace {
@@ -30,9 +31,9 @@ void after_writing_out(const os::Error& error) {
     if (error) throw Failure("写入标准输出失败：" + reason_words(*error));
 }
 
-// Where stdin is no console that hands over lines: byte by byte up to the
-// line end, acting on an interrupt that comes meanwhile.
-os::Read read_bytes_of_line(std::string& line) {
+// The next byte of stdin, acting on an interrupt that comes meanwhile;
+// nothing at the end of input.
+std::optional<char> next_byte() {
     while (true) {
         char c = 0;
         os::Error error;
@@ -42,10 +43,49 @@ os::Read read_bytes_of_line(std::string& line) {
             continue;
         }
         if (got == os::Read::failed) throw Failure("读取标准输入失败：" + reason_words(*error));
-        if (got != os::Read::got) break;
-        line.push_back(c);
-        if (c == '\n') break;
+        if (got != os::Read::got) return std::nullopt;
+        return c;
     }
+}
+
+void read_utf8_line(std::string& line) {
+    while (line.empty() || line.back() != '\n') {
+        const auto byte = next_byte();
+        if (!byte) return;
+        line.push_back(*byte);
+    }
+}
+
+void read_utf16_line(text::Utf16Reader& reader, std::string& line) {
+    while (line.empty() || line.back() != '\n') {
+        const auto byte = next_byte();
+        if (!byte) return reader.finish(line);
+        reader.add(*byte, line);
+    }
+}
+
+// Where stdin is no console that hands over lines: byte by byte up to the
+// line end, so that nothing meant for a later answer or for the benchmark
+// is taken. Answers saved as UTF-16 (PowerShell 5.1's `>` and Out-File,
+// Notepad's "Unicode") tell so by their byte-order mark and are read as such.
+os::Read read_bytes_of_line(std::string& line) {
+    static bool at_start = true;
+    static std::optional<text::Utf16Reader> utf16;
+    if (at_start) {
+        at_start = false;
+        if (const auto first = next_byte()) line.push_back(*first);
+        if (line == "\xFF" || line == "\xFE") {
+            if (const auto second = next_byte()) line.push_back(*second);
+            if (const auto order = text::utf16_mark(line)) {
+                utf16.emplace(*order);
+                line.clear();
+            }
+        }
+    }
+    if (utf16)
+        read_utf16_line(*utf16, line);
+    else
+        read_utf8_line(line);
     return line.empty() ? os::Read::end : os::Read::got;
 }
 

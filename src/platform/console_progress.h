@@ -28,6 +28,7 @@ struct ConsoleFacts {
     bool sole_process = false;  // no other process shares the console
     bool input_is_console = false;
     bool output_is_console = false;
+    bool window_visible = false;  // the console has a window that is shown
 };
 ConsoleFacts console_facts() noexcept;
 

@@ -97,6 +97,9 @@ ConsoleFacts console_facts() noexcept {
     DWORD mode = 0;
     facts.input_is_console = ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
     facts.output_is_console = ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    // None, or hidden, for a task run whether the user is logged on or not.
+    HWND window = ::GetConsoleWindow();
+    facts.window_visible = window != nullptr && ::IsWindowVisible(window) != 0;
     return facts;
 }
 

@@ -1,18 +1,43 @@
-// The working folder claimed for one series at a time, and the report when
-// another holds it, written once over folder_claim_os.h.
+// The working folder claimed for one series at a time, and the reports when
+// another holds it or it can't be claimed, written once over
+// folder_claim_os.h.
 #include <string>
 
 #include "platform/folder_claim_os.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "text/hint.h"
 
 namespace platform {
+namespace {
 
-void claim_working_directory() {
-    os::Error error;
-    if (os::claim_directory(error) != os::Claim::taken) return;  // unguarded: the series doesn't depend on it
-    throw Failure("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（锁定文件夹：" +
-                  (error ? reason_words(*error) : std::string()) + "）");
+std::string words(const os::Error& error) { return error ? reason_words(*error) : std::string(); }
+
+[[noreturn]] void refuse_as_taken(const std::string& what_was_locked) {
+    throw Failure(
+        text::with_hint("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（" +
+                            what_was_locked + "）",
+                        "等那个循环结束（连同它启动的 R15 和 R15 留下的进程）后再启动 r15loop"));
+}
+
+}  // namespace
+
+void claim_working_directory(const std::string& log) {
+    os::Error folder_error;
+    const os::Claim folder = os::claim_directory(folder_error);
+    if (folder == os::Claim::held) return;
+    if (folder == os::Claim::taken) refuse_as_taken("锁定文件夹：" + words(folder_error));
+    // A folder that can't be claimed itself (one that may not be read, say)
+    // is claimed through its log, which every series in it writes.
+    os::Error log_error;
+    const os::Claim through_log = os::claim_file(log, log_error);
+    if (through_log == os::Claim::held) return;
+    if (through_log == os::Claim::taken) refuse_as_taken("锁定结果日志“" + log + "”：" + words(log_error));
+    // Unguarded, two series could mix their scores in one log.
+    throw Failure(text::with_hint(
+        "无法锁定此文件夹（" + words(folder_error) + "），也无法锁定其中的结果日志“" + log + "”（" + words(log_error) +
+            "），同一文件夹中的两个循环可能混在一起，本次未做任何事",
+        "请让 r15loop 可以读取此文件夹，或在其中放一个结果日志 " + log + "（可以是空文件），再启动 r15loop"));
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Windows: the claim is a mutex named after the folder: no file, and gone
-// with its last holder. OS calls only; the report is in folder_claim.cpp.
+// with its last holder; where there is none to be had, a lock on the log.
+// OS calls only; the reports are in folder_claim.cpp.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,9 @@
 namespace platform::os {
 namespace {
 
-// The named mutex that claims our working directory, held till we end.
-HANDLE claimed_directory = nullptr;
+// The named mutex, or the log, that claims our working folder, held till we
+// end. The run's job ends the benchmark with us, so no run needs to hold it.
+HANDLE claim = nullptr;
 
 // The working directory as one name for all ways of reaching it: its final
 // path (links and short names resolved), in upper case, as NTFS compares.
@@ -51,14 +53,35 @@ Claim claim_directory(Error& error) {
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
     const DWORD e = ::GetLastError();
     if (mutex != nullptr && e != ERROR_ALREADY_EXISTS) {
-        claimed_directory = mutex;
+        claim = mutex;
         return Claim::held;
     }
     if (mutex != nullptr) (void)::CloseHandle(mutex);  // another's: ours to let go
-    // Anything else than another holder (no named objects here, say): unguarded.
-    if (e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) return Claim::unguarded;
     error = reason(e);
-    return Claim::taken;
+    // Access is denied to another session's mutex of the same name.
+    return e == ERROR_ALREADY_EXISTS || e == ERROR_ACCESS_DENIED ? Claim::taken : Claim::failed;
+}
+
+Claim claim_file(const std::string& path, Error& error) {
+    Handle file(::CreateFileW(api_path(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = last_reason();
+        return Claim::failed;
+    }
+    // A byte far beyond any log's end: the lock keeps out other starts,
+    // never the benchmark's writes.
+    OVERLAPPED past_the_end{};
+    past_the_end.Offset = 0xFFFFFFFEU;
+    past_the_end.OffsetHigh = 0x7FFFFFFFU;
+    if (::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &past_the_end) != 0) {
+        claim = file.release();
+        return Claim::held;
+    }
+    const DWORD e = ::GetLastError();
+    error = reason(e);
+    return e == ERROR_LOCK_VIOLATION ? Claim::taken : Claim::failed;
 }
 
 }  // namespace platform::os

@@ -59,6 +59,8 @@ void catch_interrupts() {
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         if (::sigaction(sig, &action, nullptr) == 0) sigaddset(&handled(), sig);
     }
+    // Inherited as blocked, an interrupt would never reach us where we wait.
+    (void)::sigprocmask(SIG_UNBLOCK, &handled(), nullptr);
 }
 
 int pending_interrupt() noexcept { return pending; }

@@ -1,5 +1,6 @@
 // The chart page handed to the desktop, and the reports when it can't be,
 // written once over opener_os.h.
+#include <chrono>
 #include <string>
 
 #include "platform/internal.h"
@@ -9,10 +10,17 @@
 namespace platform {
 namespace {
 
+// How long an opener program gets to fail before it is left to itself:
+// xdg-open that finds no way to open the page gives up within 20-30 ms
+// here, while one that waits for the browser's first window (as it does
+// outside GNOME and KDE) would hold the program for as long as that takes.
+constexpr std::chrono::milliseconds opener_moment{100};
+
 std::string opening_failure(const os::Opening& o, const std::string& path) {
     const std::string did_not_open = "“" + o.opener + "”未能打开曲线图页面“" + path + "”：";
     switch (o.end) {
         case os::Opening::End::opened:
+        case os::Opening::End::interrupted:
             break;
         case os::Opening::End::not_started:
             return "无法启动“" + o.opener + "”来打开曲线图页面“" + path + "”：" + start_failure_words(o.start);
@@ -31,7 +39,9 @@ std::string opening_failure(const os::Opening& o, const std::string& path) {
 }  // namespace
 
 void open_document(const std::string& path) {
-    const os::Opening opening = os::hand_to_desktop(path);
+    act_on_interrupt();
+    const os::Opening opening = os::hand_to_desktop(path, opener_moment);
+    if (opening.end == os::Opening::End::interrupted) end_for_interrupt(opening.status, nullptr);
     if (opening.end != os::Opening::End::opened) throw Failure(opening_failure(opening, path));
 }
 

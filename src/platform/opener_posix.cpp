@@ -1,13 +1,20 @@
-// Linux: the page goes to the desktop's opener, xdg-open, which is waited
-// for, as it hands the page on and ends. OS calls only; what its end
-// means, and every report, is in opener.cpp.
+// Linux: the page goes to the desktop's opener, xdg-open, started in a
+// session of its own and away from our standard streams, so that neither
+// it nor the browser it may wait for holds us or whoever reads our output.
+// OS calls only; what its end means, and every report, is in opener.cpp.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "platform/interrupts_os.h"
 #include "platform/opener_os.h"
 #include "platform/os_posix.h"
 
@@ -16,45 +23,100 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): not declar
 namespace platform::os {
 namespace {
 
-// Waits for the child, retrying when a signal interrupts the wait.
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+// Its stdin and stdout on /dev/null; its stderr ours where that is a
+// terminal, which its messages may reach and which nobody reads to its end.
+class OpenerStreams {
+public:
+    OpenerStreams() {
+        ready_ = posix_spawn_file_actions_init(&actions_) == 0;
+        if (!ready_) return;
+        add(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
+        add(posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0));
+        if (::isatty(STDERR_FILENO) == 0)
+            add(posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
     }
-    return status;
+    ~OpenerStreams() {
+        if (ready_) (void)posix_spawn_file_actions_destroy(&actions_);  // fails only for an object never made
+    }
+    OpenerStreams(const OpenerStreams&) = delete;
+    OpenerStreams& operator=(const OpenerStreams&) = delete;
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+    int error() const { return ready_ ? error_ : ENOMEM; }
+
+private:
+    void add(int e) {
+        if (e != 0 && error_ == 0) error_ = e;
+    }
+    posix_spawn_file_actions_t actions_{};
+    bool ready_ = false;
+    int error_ = 0;
+};
+
+// Waits up to `moment` for `pid` to end, or for an interrupt, with both
+// held back.
+Opening wait_briefly(pid_t pid, const sigset_t& waited, std::chrono::milliseconds moment, Opening o) {
+    const auto deadline = std::chrono::steady_clock::now() + moment;
+    while (true) {
+        if (const int pending = pending_interrupt(); pending != 0) {
+            o.end = Opening::End::interrupted;
+            o.status = pending;
+            return o;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done < 0 && errno != EINTR) {
+            o.end = Opening::End::not_waited;
+            o.reason = reason(errno);
+            return o;
+        }
+        if (done == pid) {
+            if (WIFSIGNALED(status)) {
+                o.end = Opening::End::signalled;
+                o.status = WTERMSIG(status);
+            } else if (WEXITSTATUS(status) != 0) {
+                o.end = Opening::End::exited;
+                o.status = WEXITSTATUS(status);
+            }
+            return o;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return o;  // still at it: left to itself
+        const timespec limit{static_cast<time_t>(left.count() / 1'000'000'000),
+                             static_cast<long>(left.count() % 1'000'000'000)};
+        if (const int sig = ::sigtimedwait(&waited, nullptr, &limit); is_interrupt(sig)) {
+            o.end = Opening::End::interrupted;
+            o.status = sig;
+            return o;
+        }
+    }
 }
 
 }  // namespace
 
-Opening hand_to_desktop(const std::string& path) {
+Opening hand_to_desktop(const std::string& path, std::chrono::milliseconds moment) {
     Opening o;
     o.opener = "xdg-open";
+    sigset_t waited = handled_interrupts();
+    sigaddset(&waited, SIGCHLD);
+    const SignalsHeld held(waited);  // before the start, so that its end can't slip by
     const auto not_started = [&o](const StartFailure& failure) {
         o.end = Opening::End::not_started;
         o.start = failure;
         return o;
     };
+    const SpawnAttributes attributes(held.old());
+    if (attributes.failure()) return not_started(*attributes.failure());
+    const OpenerStreams streams;
+    if (streams.error() != 0) return not_started({StartStep::file_actions, reason(streams.error())});
     // argv points into `args`, which must outlive the spawn.
     const std::vector<std::string> args{path};
     std::vector<char*> argv = argv_for(o.opener, args);
-    const SpawnAttributes attributes;
-    if (attributes.failure()) return not_started(*attributes.failure());
     pid_t pid = 0;
-    if (const int e = ::posix_spawnp(&pid, o.opener.c_str(), nullptr, attributes.get(), argv.data(), environ); e != 0)
+    if (const int e = ::posix_spawnp(&pid, o.opener.c_str(), streams.get(), attributes.get(), argv.data(), environ);
+        e != 0)
         return not_started({StartStep::create, reason(e)});
-    const int status = wait_for(pid);
-    if (status < 0) {
-        o.end = Opening::End::not_waited;
-        o.reason = reason(errno);
-    } else if (WIFSIGNALED(status)) {
-        o.end = Opening::End::signalled;
-        o.status = WTERMSIG(status);
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        o.end = Opening::End::exited;
-        o.status = WEXITSTATUS(status);
-    }
-    return o;
+    return wait_briefly(pid, waited, moment, o);
 }
 
 }  // namespace platform::os

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -26,7 +27,9 @@ std::wstring shell_path(const std::string& path) {
 
 }  // namespace
 
-Opening hand_to_desktop(const std::string& path) {
+// The shell returns once it has handed the page on, without waiting for
+// the viewer: nothing is left to wait for.
+Opening hand_to_desktop(const std::string& path, std::chrono::milliseconds /*moment*/) {
     // Shell extensions behind the default verb may need COM.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const std::wstring file = shell_path(path);

@@ -36,6 +36,8 @@ enum class StartStep {
     stdout_to_log,  // its standard output onto the log
     handle_list,    // the handles it may inherit
     resume,         // letting it run once it is in place
+    tie_to_us,      // ending it when we die
+    claim,          // letting it hold the folder claim too
 };
 struct StartFailure {
     StartStep step = StartStep::create;

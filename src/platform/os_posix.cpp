@@ -40,7 +40,7 @@ std::vector<char*> argv_for(const std::string& program, const std::vector<std::s
     return argv;
 }
 
-SpawnAttributes::SpawnAttributes(const sigset_t* mask, bool own_group) {
+SpawnAttributes::SpawnAttributes(const sigset_t& mask) {
     if (const int e = posix_spawnattr_init(&attr_); e != 0) {
         failure_ = StartFailure{StartStep::attributes, reason(e)};
         return;
@@ -49,17 +49,10 @@ SpawnAttributes::SpawnAttributes(const sigset_t* mask, bool own_group) {
     sigset_t defaults;
     sigemptyset(&defaults);
     for (const int sig : quiet_signals) sigaddset(&defaults, sig);
-    int flags = POSIX_SPAWN_SETSIGDEF;
     check(posix_spawnattr_setsigdefault(&attr_, &defaults), StartStep::signal_defaults);
-    if (mask != nullptr) {
-        check(posix_spawnattr_setsigmask(&attr_, mask), StartStep::signal_mask);
-        flags |= POSIX_SPAWN_SETSIGMASK;
-    }
-    if (own_group) {
-        check(posix_spawnattr_setpgroup(&attr_, 0), StartStep::process_group);
-        flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    check(posix_spawnattr_setflags(&attr_, static_cast<short>(flags)), StartStep::flags);
+    check(posix_spawnattr_setsigmask(&attr_, &mask), StartStep::signal_mask);
+    check(posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID),
+          StartStep::flags);
 }
 
 SpawnAttributes::~SpawnAttributes() {

@@ -46,15 +46,18 @@ private:
 const sigset_t& handled_interrupts();
 bool is_interrupt(int sig);
 
+// The folder claim's locked descriptor, for a benchmark run to hold it too;
+// -1 while there is none (folder_claim_posix.cpp).
+int claim_descriptor() noexcept;
+
 // argv for a spawn, pointing into `program` and `args`, which must outlive it.
 std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args);
 
 // The child gets default handling of the quiet signals back, the signal
-// mask we had before holding signals back, and optionally a process group
-// of its own.
+// mask we had before holding signals back, and a session of its own.
 class SpawnAttributes {
 public:
-    explicit SpawnAttributes(const sigset_t* mask = nullptr, bool own_group = false);
+    explicit SpawnAttributes(const sigset_t& mask);
     ~SpawnAttributes();
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;

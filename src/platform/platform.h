@@ -51,10 +51,13 @@ void init_process();
 
 // ---- folder_claim.cpp
 
-// Claims the working directory for this process until it ends, so that two
-// series never share one log. The claim leaves nothing on disk and goes
-// with the process. Failure if another process holds it.
-void claim_working_directory();
+// Claims the working directory for this process until it ends, and for
+// every benchmark run while it lasts, so that two series never share one
+// log. The claim leaves nothing on disk and goes with the last of them.
+// Where the folder itself can't be claimed, `log`, which every series in
+// it writes, is claimed in its stead. Failure if another process holds the
+// claim or neither can be claimed.
+void claim_working_directory(const std::string& log);
 
 // ---- files.cpp
 

@@ -9,6 +9,7 @@
 namespace platform {
 
 void init_process() {
+    os::open_closed_standard_streams();
     os::report_failed_writes();
     os::take_charge_of_children();
     os::keep_freed_memory();

@@ -31,6 +31,10 @@ std::string step_words(os::StartStep step) {
             return "准备启动参数失败：";
         case os::StartStep::resume:
             return "无法让它开始运行：";
+        case os::StartStep::tie_to_us:
+            return "设置它随本程序结束失败：";
+        case os::StartStep::claim:
+            return "让它一同持有文件夹锁失败：";
     }
     return {};
 }

@@ -1,9 +1,9 @@
 // Linux: a run is the benchmark's process group, plus what left it and
 // became our child (we are the child subreaper), ended by signals. The
-// benchmark gets our terminal's foreground while it runs. OS calls only;
+// benchmark gets our terminal's foreground while it runs, with a sentinel
+// of ours beside it in its group that takes the keyboard's interrupts. OS calls only;
 // what they mean, and every report, is in run.cpp.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,7 @@
 #include "platform/os_posix.h"
 #include "platform/process_tree_posix.h"
 #include "platform/run_os.h"
-
-extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by every C library
+#include "platform/run_start_posix.h"
 
 namespace platform::os {
 namespace {
@@ -91,8 +91,13 @@ int interrupt_at_terminal(int status) {
 
 void take_charge_of_children() {
     // Inherited as ignored, SIGCHLD would make the kernel reap our children
-    // before we can wait for them.
+    // before we can wait for them; inherited as blocked, it would stay so
+    // for the benchmark.
     (void)std::signal(SIGCHLD, SIG_DFL);
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    (void)::sigprocmask(SIG_UNBLOCK, &child, nullptr);
     // What a benchmark leaves running becomes ours, not init's, so that we
     // can end it; without it (an old kernel) it is ended as far as we see it.
     (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -124,43 +129,34 @@ struct Run {
     RunTree tree{our_children()};
     int terminal = foreground_terminal();
     pid_t pid = 0;
+    pid_t sentinel = 0;  // while it runs
 };
 
-void RunEnd::operator()(Run* run) const noexcept {
-    give_terminal(run->terminal, ::getpgrp());
-    if (run->terminal >= 0) (void)::close(run->terminal);
-    delete run;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of RunPtr
+namespace {
+
+// The interrupt that the sentinel took, once it has ended of itself; 0
+// while it runs or if it took none.
+int sentinel_news(Run& run) {
+    int status = 0;
+    if (run.sentinel == 0 || ::waitpid(run.sentinel, &status, WNOHANG) != run.sentinel) return 0;
+    run.sentinel = 0;
+    return sentinel_interrupt(status);
 }
 
-RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
-                 const std::string& /*log_path*/, std::optional<StartFailure>& failure) {
-    RunPtr run(new Run());
-    const SpawnAttributes attributes(&run->held.old(), true);
-    if (attributes.failure()) {
-        failure = attributes.failure();
-        return nullptr;
+// Tells the sentinel that the run is over and waits for it; the interrupt
+// that it took before, or 0.
+int end_sentinel(Run& run) {
+    if (run.sentinel == 0) return 0;
+    (void)::kill(run.sentinel, SIGTERM);
+    int status = 0;
+    while (::waitpid(run.sentinel, &status, 0) < 0 && errno == EINTR) {
     }
-    posix_spawn_file_actions_t actions;
-    if (const int e = posix_spawn_file_actions_init(&actions); e != 0) {
-        failure = StartFailure{StartStep::file_actions, reason(e)};
-        return nullptr;
-    }
-    int e = posix_spawn_file_actions_adddup2(&actions, fd_of(log), STDOUT_FILENO);
-    if (e != 0) {
-        failure = StartFailure{StartStep::stdout_to_log, reason(e)};
-    } else {
-        std::vector<char*> argv = argv_for(program, args);
-        e = ::posix_spawn(&run->pid, program.c_str(), &actions, attributes.get(), argv.data(), environ);
-        if (e != 0) failure = StartFailure{StartStep::create, reason(e)};
-    }
-    (void)posix_spawn_file_actions_destroy(&actions);  // fails only for an object never made
-    if (e != 0) return nullptr;
-    run->tree.set_group(run->pid);
-    give_terminal(run->terminal, run->pid);
-    return run;
+    run.sentinel = 0;
+    return sentinel_interrupt(status);
 }
 
-int wait_benchmark(Run& run) {
+// Waits for the benchmark to end, or for an interrupt.
+int wait_for_benchmark(Run& run) {
     while (true) {
         // One that came between our last look and holding interrupts back.
         if (const int pending = pending_interrupt(); pending != 0) return pending;
@@ -173,9 +169,43 @@ int wait_benchmark(Run& run) {
         }
         if (done == run.pid) return run.terminal >= 0 ? interrupt_at_terminal(status) : 0;
         if (done < 0 && errno != EINTR) return 0;
+        if (const int taken = sentinel_news(run); taken != 0) return taken;
         const int sig = wait_signal(run.waited, std::chrono::milliseconds{-1});
         if (is_interrupt(sig)) return sig;
     }
+}
+
+}  // namespace
+
+void RunEnd::operator()(Run* run) const noexcept {
+    (void)end_sentinel(*run);
+    give_terminal(run->terminal, ::getpgrp());
+    if (run->terminal >= 0) (void)::close(run->terminal);
+    delete run;  // NOLINT(cppcoreguidelines-owning-memory): the deleter of RunPtr
+}
+
+RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
+                 const std::string& /*log_path*/, std::optional<StartFailure>& failure) {
+    RunPtr run(new Run());
+    run->pid = start_benchmark(program, args, fd_of(log), run->held.old(), failure);
+    if (run->pid == 0) return nullptr;
+    run->tree.set_group(run->pid);
+    if (run->terminal >= 0) {
+        sigset_t keyboard;
+        sigemptyset(&keyboard);
+        for (const int sig : {SIGINT, SIGHUP})
+            if (sigismember(&handled_interrupts(), sig) == 1) sigaddset(&keyboard, sig);
+        run->sentinel = start_sentinel(run->pid, keyboard);
+    }
+    give_terminal(run->terminal, run->pid);
+    return run;
+}
+
+int wait_benchmark(Run& run) {
+    const int interrupt = wait_for_benchmark(run);
+    // A Ctrl-C that the benchmark caught and ended on counts all the same.
+    const int taken = end_sentinel(run);
+    return interrupt != 0 ? interrupt : taken;
 }
 
 bool run_left_something(Run& run) { return !run.tree.gone(); }

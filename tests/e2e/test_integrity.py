@@ -232,13 +232,29 @@ class Hangs(Case):
             except ProcessLookupError:
                 pass
 
+    def run_to_files(self, f, answers, timeout):
+        """The program's end, with its output in files, which nobody else's holding can delay."""
+        env = dict(os.environ, PATH=f.stub_opener(blocks=15) + os.pathsep + os.environ.get("PATH", ""))
+        with open(os.path.join(f.base, "out.txt"), "w+b") as out, open(os.path.join(f.base, "err.txt"), "w+b") as err:
+            p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=out, stderr=err, env=env)
+            p.communicate(answers, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return Result(p.returncode, out.read().decode(), err.read().decode())
+
     def test_opener_that_waits_for_the_browser(self):
-        f = Folder()
-        f.write(LOG, report_line(1500))
-        self.addCleanup(self.stop_opener, f)
-        r = f.run("n\n\n", timeout=HANG_LIMIT, opener_blocks=15)
-        self.assertSucceeded(r, READ_MODE + listing([1500]))
-        self.assertEqual(len(f.opened()), 1)
+        # Wine hands the pipes on to the opener that winebrowser starts, so there the program's end shows in files.
+        for streams in ["files"] + ([] if WINDOWS else ["pipes"]):
+            with self.subTest(streams=streams):
+                f = Folder()
+                f.write(LOG, report_line(1500))
+                self.addCleanup(self.stop_opener, f)
+                if streams == "files":
+                    r = self.run_to_files(f, b"n\n\n", HANG_LIMIT)
+                else:
+                    r = f.run("n\n\n", timeout=HANG_LIMIT, opener_blocks=15)
+                self.assertSucceeded(r, READ_MODE + listing([1500]))
+                self.wait_until(lambda: len(f.opened()) == 1, "the opener was never started", HANG_LIMIT)
 
     @unittest.skipUnless(POSIX, "signals as POSIX has them")
     def test_sigterm_while_the_opener_waits(self):
@@ -249,7 +265,7 @@ class Hangs(Case):
         p = subprocess.Popen(f.command(), cwd=f.path, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, env=env)
         p.stdin.write(b"n\n\n")
-        p.stdin.close()
+        p.stdin.flush()
         self.wait_until(lambda: self.opener_pid(f) is not None)
         p.send_signal(signal.SIGTERM)
         out, err = p.communicate(timeout=HANG_LIMIT)
@@ -306,7 +322,7 @@ class CtrlC(Case):
                 steps = [(MODE_PROMPT, "y\n"), ("次数", "3\n"), (lambda: len(f.calls()) == 1, "\x03")]
                 code, screen = run_in_console(f, steps)
                 self.assertEqual(code, -signal.SIGINT, screen)
-                self.assertIn("错误：收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
+                self.assertIn("收到中断信号 SIGINT，已停止正在进行的 R15 运行", screen)
                 self.assertEqual(len(f.calls()), 1)
                 self.assertEqual(processes_under(f.path), [])
                 self.assertNotIn(b"9999", f.read(LOG))

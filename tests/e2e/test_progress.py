@@ -103,9 +103,11 @@ class ConsoleTitle(Case):
 
 @unittest.skipUnless(WINDOWS, "a console of its own: Windows build")
 class FailureInItsOwnConsole(Case):
-    def test_failure_waits_for_a_key_only_in_a_console_of_its_own(self):
+    def test_failure_waits_for_a_key_only_in_a_visible_console_of_its_own(self):
+        # Wine's console on a terminal is a console of the program's own whose window is never shown: nobody
+        # could press a key there. (A shown one, where the failure waits, is held to its rule by the unit tests.)
         cases = [
-            ("its own console: waits, then ends with the same status", None, True),
+            ("its own console, no window shown: ends at once", None, False),
             ("a console shared with cmd: ends at once", "echo.", False),
         ]
         for what, through_cmd, waits in cases:
