@@ -38,15 +38,16 @@ def fake_report(score):
 
 
 def processes_under(path):
-    """Processes whose command line names something in that folder."""
+    """Running processes whose program lies in that folder: the benchmark and what it forked. (Started by its name
+    in the folder, it has no command line that names the folder.)"""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if path.encode() in f.read():
-                    found.append(pid)
-        except OSError:
-            pass
+            program = os.readlink(f"/proc/{pid}/exe")
+        except OSError:  # gone, or a zombie
+            continue
+        if program.startswith(path + os.sep):
+            found.append(pid)
     return found
 
 
