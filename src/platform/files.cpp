@@ -35,13 +35,6 @@ std::string current_directory() {
     return path;
 }
 
-std::string join_path(std::string_view dir, std::string_view name) {
-    std::string path(dir);
-    if (path.empty() || !os::is_path_separator(path.back())) path.push_back(os::path_separator());
-    path.append(name);
-    return path;
-}
-
 struct InputFile::Impl {
     os::File file = os::no_file;
     std::string path;

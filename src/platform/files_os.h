@@ -33,9 +33,5 @@ std::size_t read_some(File file, char* buffer, std::size_t size, Error& error);
 Error close_file(File file);
 
 Error current_directory(std::string& path);
-// The character that join_path puts between a folder and a name, and
-// whether a character already ends a folder's name as one.
-char path_separator() noexcept;
-bool is_path_separator(char c) noexcept;
 
 }  // namespace platform::os

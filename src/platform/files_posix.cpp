@@ -90,7 +90,4 @@ Error current_directory(std::string& path) {
     return std::nullopt;
 }
 
-char path_separator() noexcept { return '/'; }
-bool is_path_separator(char c) noexcept { return c == '/'; }
-
 }  // namespace platform::os

@@ -94,7 +94,4 @@ Error current_directory(std::string& path) {
     }
 }
 
-char path_separator() noexcept { return '\\'; }
-bool is_path_separator(char c) noexcept { return c == '\\' || c == '/'; }
-
 }  // namespace platform::os

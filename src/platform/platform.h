@@ -61,9 +61,8 @@ void claim_working_directory(const std::string& log);
 
 // ---- files.cpp
 
+// The working folder's path, for reports that say where the program looked.
 std::string current_directory();
-// Joins a directory and a file name by the platform's path rules.
-std::string join_path(std::string_view dir, std::string_view name);
 
 // ---- run.cpp
 
@@ -78,7 +77,9 @@ enum class OutputMode { truncate, append };
 // involved. A log that can't be opened (or is no file, pipe or character
 // device) is a LogFailure, a program that can't be started a Failure, both
 // carrying the Chinese report. An interrupt during the run stops it and
-// ends the program.
+// ends the program; so does one typed at the terminal whose foreground the
+// benchmark has, whatever the benchmark does with it. The benchmark holds
+// the folder claim too, and ends when the program dies.
 void run_to_file(const std::string& program, const std::vector<std::string>& args, const std::string& output_path,
                  OutputMode mode);
 
@@ -134,7 +135,9 @@ void write_file_replacing(const std::string& path, std::string_view content);
 // ---- opener.cpp
 
 // Hands a document to the desktop's default action without waiting for the
-// viewer. Failure if the desktop reports that it can't.
+// viewer: an opener program (xdg-open) gets a moment to fail and is then
+// left running on its own. Failure if the desktop reports that it can't; an
+// interrupt meanwhile ends the program.
 void open_document(const std::string& path);
 
 // ---- cpu_features.cpp
