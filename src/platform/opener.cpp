@@ -12,9 +12,10 @@ namespace {
 
 // How long an opener program gets to fail before it is left to itself:
 // xdg-open that finds no way to open the page gives up within 20-30 ms
-// here, while one that waits for the browser's first window (as it does
-// outside GNOME and KDE) would hold the program for as long as that takes.
-constexpr std::chrono::milliseconds opener_moment{100};
+// here, with room to spare on a loaded machine, while one that waits for
+// the browser's first window (as it does outside GNOME and KDE) would hold
+// the program for as long as that takes.
+constexpr std::chrono::milliseconds opener_moment{200};
 
 std::string opening_failure(const os::Opening& o, const std::string& path) {
     const std::string did_not_open = "“" + o.opener + "”未能打开曲线图页面“" + path + "”：";
