@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -52,43 +51,38 @@ private:
     int error_ = 0;
 };
 
+Opening finished(Opening o, Opening::End end, int status) {
+    o.end = end;
+    o.status = status;
+    return o;
+}
+
+// What the opener's exit status says.
+Opening ended(const Opening& o, int status) {
+    if (WIFSIGNALED(status)) return finished(o, Opening::End::signalled, WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0) return finished(o, Opening::End::exited, WEXITSTATUS(status));
+    return o;
+}
+
 // Waits up to `moment` for `pid` to end, or for an interrupt, with both
 // held back.
 Opening wait_briefly(pid_t pid, const sigset_t& waited, std::chrono::milliseconds moment, Opening o) {
     const auto deadline = std::chrono::steady_clock::now() + moment;
     while (true) {
-        if (const int pending = pending_interrupt(); pending != 0) {
-            o.end = Opening::End::interrupted;
-            o.status = pending;
-            return o;
-        }
+        if (const int pending = pending_interrupt(); pending != 0)
+            return finished(o, Opening::End::interrupted, pending);
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) return ended(o, status);
         if (done < 0 && errno != EINTR) {
             o.end = Opening::End::not_waited;
             o.reason = reason(errno);
             return o;
         }
-        if (done == pid) {
-            if (WIFSIGNALED(status)) {
-                o.end = Opening::End::signalled;
-                o.status = WTERMSIG(status);
-            } else if (WEXITSTATUS(status) != 0) {
-                o.end = Opening::End::exited;
-                o.status = WEXITSTATUS(status);
-            }
-            return o;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return o;  // still at it: left to itself
-        const timespec limit{static_cast<time_t>(left.count() / 1'000'000'000),
-                             static_cast<long>(left.count() % 1'000'000'000)};
-        if (const int sig = ::sigtimedwait(&waited, nullptr, &limit); is_interrupt(sig)) {
-            o.end = Opening::End::interrupted;
-            o.status = sig;
-            return o;
-        }
+        if (const int sig = wait_signal(waited, left); is_interrupt(sig))
+            return finished(o, Opening::End::interrupted, sig);
     }
 }
 

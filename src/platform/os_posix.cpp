@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,19 @@ SignalsHeld::SignalsHeld(const sigset_t& set) {
 }
 
 SignalsHeld::~SignalsHeld() { (void)::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout) {
+    siginfo_t info{};
+    int sig = 0;
+    if (timeout.count() < 0) {
+        sig = ::sigwaitinfo(&set, &info);
+    } else {
+        const timespec limit{static_cast<time_t>(timeout.count() / 1000),
+                             static_cast<long>(timeout.count() % 1000) * 1'000'000};
+        sig = ::sigtimedwait(&set, &info, &limit);
+    }
+    return sig < 0 ? 0 : sig;
+}
 
 std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;

@@ -6,6 +6,7 @@
 #include <spawn.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ public:
 private:
     sigset_t old_{};
 };
+
+// Waits up to `timeout` (forever if negative) for a signal of `set`, which
+// is held back; returns it, or 0 after the timeout.
+int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout);
 
 // The interrupts that end us: those not ignored by whoever started us
 // (interrupts_posix.cpp).

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -26,21 +25,6 @@
 
 namespace platform::os {
 namespace {
-
-// Waits up to `timeout` (forever if negative) for a signal of `set`, which
-// is held back; returns it, or 0 after the timeout.
-int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout) {
-    siginfo_t info{};
-    int sig = 0;
-    if (timeout.count() < 0) {
-        sig = ::sigwaitinfo(&set, &info);
-    } else {
-        const timespec limit{static_cast<time_t>(timeout.count() / 1000),
-                             static_cast<long>(timeout.count() % 1000) * 1'000'000};
-        sig = ::sigtimedwait(&set, &info, &limit);
-    }
-    return sig < 0 ? 0 : sig;
-}
 
 // Our controlling terminal if we are in its foreground, else -1. There the
 // benchmark gets the foreground for its run, so that it uses the terminal

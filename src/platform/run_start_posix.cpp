@@ -40,8 +40,8 @@ void set_disposition(int sig, void (*handler)(int)) noexcept {
 // has died already.
 bool tied_to(pid_t parent) noexcept { return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent; }
 
-[[noreturn]] void become_benchmark(const char* program, char* const* argv, int log, const sigset_t& mask,
-                                   pid_t parent, int report) noexcept {
+[[noreturn]] void become_benchmark(const char* program, char* const* argv, int log, const sigset_t& mask, pid_t parent,
+                                   int report) noexcept {
     const auto fail = [report](StartStep step) {
         const ChildFailure failure{step, errno};
         (void)!::write(report, &failure, sizeof failure);
@@ -94,8 +94,8 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log,
-                      const sigset_t& mask, std::optional<StartFailure>& failure) {
+pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log, const sigset_t& mask,
+                      std::optional<StartFailure>& failure) {
     std::array<int, 2> report{};
     if (::pipe2(report.data(), O_CLOEXEC) != 0) {
         failure = StartFailure{StartStep::create, reason(errno)};

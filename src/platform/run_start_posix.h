@@ -18,8 +18,8 @@ namespace platform::os {
 // ended by SIGKILL when we die, as a job object ends a run on Windows: so
 // that nothing of a series that nobody watches any more writes on into the
 // next one. Its pid, or 0 with `failure` set.
-pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log,
-                      const sigset_t& mask, std::optional<StartFailure>& failure);
+pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log, const sigset_t& mask,
+                      std::optional<StartFailure>& failure);
 
 // On a terminal the keyboard's signals reach the foreground process group,
 // which the benchmark gets for its run, and not us. The sentinel, a process
