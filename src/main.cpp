@@ -23,13 +23,13 @@ void prepared_log_mode() {
 }
 
 struct RunMode {
-    runs::RunTimes times;
+    runs::SeriesRecord series;
     std::string no_run_started;  // what to do, when no run could start
 };
 
 RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& cmd, const std::string& folder) {
     RunMode mode{runs::run_loop(cmd0, cmd), {}};
-    if (mode.times.timed_runs == 0) {
+    if (mode.series.times.timed_runs == 0) {
         mode.no_run_started = runs::no_run_started(folder);
         platform::flush_out();
         platform::write_err(mode.no_run_started + "\n");
@@ -53,9 +53,9 @@ void dialogue() {
     platform::write_out("正在生成曲线图\n");
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     const report::ScoreList list = report::score_report(folder, pool);
-    if (run) runs::note_missing_scores(run->times, list.nums);
+    if (run) runs::note_missing_scores(run->series.times, list.nums);
     const std::string chart =
-        page::make_chart(list, run ? std::optional(run->times) : std::nullopt, run ? run->no_run_started : "", pool);
+        page::make_chart(list, run ? std::optional(run->series) : std::nullopt, run ? run->no_run_started : "", pool);
     // The pool's work is over: its threads end while the page is written
     // and opened, not when the pool goes, which would wait for them.
     pool.retire();

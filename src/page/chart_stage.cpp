@@ -31,21 +31,23 @@ std::string made_text(const platform::LocalTime& t) {
 
 }  // namespace
 
-PageContext page_context(const std::optional<RunTimes>& run_times) {
+PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::size_t nums) {
     PageContext c;
     if (const auto t = platform::local_time()) c.made = made_text(*t);
     platform::MachineInfo m = platform::machine_info();
     c.cpu = std::move(m.cpu);
     c.processors = m.processors;
     c.os = std::move(m.os);
-    c.run_times = run_times;
+    if (!series) return c;
+    c.run_times = series->times;
+    if (series->score_clocks.size() == nums) c.score_clocks = series->score_clocks;
     return c;
 }
 
-std::string make_chart(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
+std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
                        const std::string& no_run_started, pool::WorkerPool& pool) {
     const std::span<const double> y(list.data.data(), list.nums);
-    PageContext context = page_context(run_times);
+    PageContext context = page_context(series, list.nums);
     context.no_run_started = no_run_started;
     return chart_page(y, pool, context);
 }

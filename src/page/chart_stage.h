@@ -7,15 +7,16 @@
 #include "page/page_context.h"
 #include "pool/worker_pool.h"
 #include "report/score_report.h"
+#include "runs/run_loop.h"
 
 namespace page {
 
 inline constexpr const char* page_name = "R15曲线图.html";
 
-// The page for the listed scores, worked out on `pool`. `run_times`: how
-// long the benchmark runs took, absent when not known; `no_run_started`:
-// what to do when no run of the series could start.
-std::string make_chart(const report::ScoreList& list, const std::optional<RunTimes>& run_times,
+// The page for the listed scores, worked out on `pool`. `series`: how long
+// the benchmark runs took and their clocks, absent for a prepared log;
+// `no_run_started`: what to do when no run of the series could start.
+std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
                        const std::string& no_run_started, pool::WorkerPool& pool);
 
 // Writes the page as "R15曲线图.html" in the working directory (an earlier
@@ -23,7 +24,8 @@ std::string make_chart(const report::ScoreList& list, const std::optional<RunTim
 // action.
 void show_chart(const std::string& page);
 
-// The machine and the time, as the page's header shows them.
-PageContext page_context(const std::optional<RunTimes>& run_times);
+// The machine, the time and the series, as the page shows them; clocks
+// only where there is one for each of the `nums` scores.
+PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::size_t nums);
 
 }  // namespace page

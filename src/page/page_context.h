@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "page/chart_layout.h"
 #include "runs/run_times.h"
+#include "runs/score_clocks.h"
 #include "stats/stability.h"
 
 namespace page {
@@ -23,6 +25,8 @@ struct PageContext {
     std::string os;
     std::optional<RunTimes> run_times;  // absent: not known (a prepared log)
     std::string no_run_started;         // what to do when no run could start; else empty
+    // One per score, or none at all (a prepared log, a log not followed).
+    std::vector<runs::ScoreClock> score_clocks;
 };
 
 // The header line: each value the context has, nothing for the rest.

@@ -86,6 +86,8 @@ InputFile::Range InputFile::next_range() {
     return range;
 }
 
+std::uint64_t InputFile::size_at_opening() const { return impl_->opening_size; }
+
 void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
     const Impl& f = *impl_;
     for (std::size_t done = 0; done < into.size();) {

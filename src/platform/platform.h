@@ -104,6 +104,8 @@ public:
         std::size_t size = 0;
     };
     Range next_range();
+    // A regular file's size at opening; 0 for a pipe or a device.
+    std::uint64_t size_at_opening() const;
     // Fills `into` with the bytes at `offset`, inside a range; from any
     // thread. Failure on a read error or a file cut short meanwhile.
     void read_at(std::uint64_t offset, std::span<char> into) const;

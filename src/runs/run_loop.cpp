@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock_sampler.h"
 #include "platform/console_progress.h"
 #include "platform/platform.h"
 #include "runs/ask.h"
+#include "runs/log_follower.h"
 #include "runs/run_description.h"
 #include "runs/series_progress.h"
 #include "text/excerpt.h"
@@ -63,22 +65,27 @@ public:
     // Runs one description, timed, and shows where the series stands.
     void run(const RunDescription& description) {
         const auto start = std::chrono::steady_clock::now();
+        platform::ClockSampler sampler;
         const bool started = run_once(description);
+        const auto clock = sampler.stop();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (!started) platform::show_progress_error();
-        progress_.run_ended(took.count(), started);
+        log_.run_ended(description.output, started ? clock : std::nullopt);
+        progress_.run_ended(took.count(), started, log_.last_run_score());
     }
     void show() const {
         if (shown_ && progress_.done() < progress_.total())
             platform::show_progress(progress_title(progress_), progress_.done(), progress_.total());
     }
-    RunTimes times() const {
-        return {progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
-                static_cast<std::size_t>(progress_.done())};
+    SeriesRecord record() {
+        return {{progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
+                 static_cast<std::size_t>(progress_.done())},
+                log_.finish()};
     }
 
 private:
     SeriesProgress progress_;
+    LogFollower log_;
     bool shown_;
 };
 
@@ -108,7 +115,7 @@ bool run_once(const RunDescription& description) {
     return false;
 }
 
-RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
+SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
     const std::string times = ask(count_prompt);
     const auto n = text::read_count(times);
     SeriesChannels series(n);
@@ -121,7 +128,7 @@ RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
         platform::write_out(progress_line(r));
         platform::flush_out();
     }
-    return series.times();
+    return series.record();
 }
 
 void note_missing_scores(const RunTimes& series, std::size_t scores) {

@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "runs/run_description.h"
 #include "runs/run_times.h"
+#include "runs/score_clocks.h"
 
 namespace runs {
 
@@ -14,8 +16,16 @@ namespace runs {
 // a first run that can't empty the log ends the program.
 bool run_once(const RunDescription& description);
 
+// What a series leaves beside its log: how long the runs took, and the
+// clock of every report line the log holds, in order (empty where the log
+// could not be followed).
+struct SeriesRecord {
+    RunTimes times;
+    std::vector<ScoreClock> score_clocks;
+};
+
 // Asks for the count, runs cmd0 once, then cmd for every further run.
-RunTimes run_loop(const RunDescription& cmd0, const RunDescription& cmd);
+SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd);
 
 // What to do when no run of a series could start: the benchmark is not in
 // `folder`, where the program looked for it.

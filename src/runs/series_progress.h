@@ -13,9 +13,10 @@ public:
     // `total` is the number of runs the series will make (at least 1).
     explicit SeriesProgress(std::int64_t total) : total_(total < 1 ? 1 : total) {}
 
-    // A run has ended after `seconds`. A run whose benchmark could not be
-    // started counts as done but says nothing about how long a run takes.
-    void run_ended(double seconds, bool started);
+    // A run has ended after `seconds`, its last score being `score` (none
+    // if it wrote none). A run whose benchmark could not be started counts
+    // as done but says nothing about how long a run takes.
+    void run_ended(double seconds, bool started, std::optional<double> score = std::nullopt);
 
     std::int64_t done() const { return done_; }
     std::int64_t total() const { return total_; }
@@ -25,16 +26,19 @@ public:
     // Time spent in runs that ran, and their number.
     double run_seconds() const { return run_seconds_; }
     std::int64_t runs_timed() const { return runs_timed_; }
+    std::optional<double> last_score() const { return last_score_; }
 
 private:
     std::int64_t total_;
     std::int64_t done_ = 0;
     std::int64_t runs_timed_ = 0;
     double run_seconds_ = 0;
+    std::optional<double> last_score_;
 };
 
-// "H:MM", minutes rounded up so that a little time left never reads 0:00.
-std::string hours_minutes(double seconds);
+// "约 30 秒", "约 6 分钟", "约 1 小时 20 分": rounded up, so that a little
+// time left never reads as none, and in words, so that it can't be misread.
+std::string time_left_text(double seconds);
 
 // The console title while the run after the ended ones is going.
 std::string progress_title(const SeriesProgress& progress);

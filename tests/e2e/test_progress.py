@@ -11,7 +11,8 @@ import unittest
 
 from r15harness import LOG, MODE_PROMPT, WINDOWS, Case, Folder, run_in_console
 
-RUNS = ["R15 循环 第 1/3 次", "R15 循环 第 2/3 次 · 预计剩余 0:01", "R15 循环 第 3/3 次 · 预计剩余 0:01"]
+RUNS = ["R15 循环 第 1/3 次", "R15 循环 第 2/3 次 · 上次 1500 分 · 预计剩余 约 10 秒",
+        "R15 循环 第 3/3 次 · 上次 1500 分 · 预计剩余 约 10 秒"]
 
 
 def drain(terminal):

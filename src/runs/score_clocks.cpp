@@ -1,0 +1,40 @@
+#include "runs/score_clocks.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace runs {
+
+ScoreClocks::ScoreClocks(scan::LineDecoder decoder) : scanner_(std::move(decoder)) {}
+
+void ScoreClocks::add(std::string_view bytes) {
+    if (!lost_) scanner_.feed(bytes);
+}
+
+void ScoreClocks::take_ended_lines(const ScoreClock& clock) {
+    const std::size_t found = scanner_.report_lines().size();
+    const std::size_t before = clocks_.size();
+    clocks_.resize(found, clock);
+    last_run_score_.reset();
+    const auto& scores = scanner_.scores();
+    // The scores read as numbers stop at the first that doesn't.
+    if (found > before && scores.size() == found) last_run_score_ = scores.back();
+}
+
+void ScoreClocks::run_ended(const ScoreClock& clock) {
+    last_clock_ = clock;
+    if (!lost_) take_ended_lines(clock);
+}
+
+std::vector<ScoreClock> ScoreClocks::finish() {
+    if (lost_) return {};
+    scanner_.finish();
+    if (!scanner_.ok()) return {};
+    // A last line without its line end was the last run's.
+    take_ended_lines(last_clock_);
+    return std::move(clocks_);
+}
+
+}  // namespace runs

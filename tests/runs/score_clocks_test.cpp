@@ -1,0 +1,108 @@
+#include "runs/score_clocks.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/utf8.h"
+
+namespace {
+
+using runs::ScoreClock;
+
+struct WrittenRun {
+    std::vector<std::string> added;  // what it wrote, piece by piece
+    ScoreClock clock;
+};
+
+ScoreClock at(double mean, double lowest) { return platform::RunClock{mean, lowest}; }
+
+struct PairingCase {
+    const char* what;
+    std::vector<WrittenRun> runs;
+    std::vector<ScoreClock> clocks;                  // one per report line
+    std::vector<std::optional<double>> last_scores;  // after each run
+};
+
+std::string report(const std::string& score) { return "Rendering (Multiple CPU):  " + score + " pts\n"; }
+
+void expect_clocks(const std::vector<ScoreClock>& got, const std::vector<ScoreClock>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].has_value(), want[i].has_value()) << what << ", line " << i;
+        if (!got[i]) continue;
+        EXPECT_EQ(got[i]->mean_mhz, want[i]->mean_mhz) << what << ", line " << i;
+        EXPECT_EQ(got[i]->lowest_mhz, want[i]->lowest_mhz) << what << ", line " << i;
+    }
+}
+
+TEST(ScoreClocks, EachReportLineTakesTheClockOfTheRunThatWroteIt) {
+    const std::vector<PairingCase> cases = {
+        {"one score a run",
+         {{{"CINEBENCH\n" + report("1480") + "Done.\n"}, at(4200, 4100)}, {{report("1460")}, at(3900, 3600)}},
+         {at(4200, 4100), at(3900, 3600)},
+         {1480, 1460}},
+        {"a run without a score has none, and the next one's is its own",
+         {{{"no report\n"}, at(4200, 4100)}, {{report("1470")}, at(4000, 3950)}},
+         {at(4000, 3950)},
+         {std::nullopt, 1470}},
+        {"two scores of one run both take its clock",
+         {{{report("1490") + "x\n" + report("1488")}, at(4300, 4250)}, {{report("1400")}, at(3500, 3400)}},
+         {at(4300, 4250), at(4300, 4250), at(3500, 3400)},
+         {1488, 1400}},
+        {"a run that couldn't start wrote nothing and has no clock",
+         {{{report("1480")}, at(4200, 4100)}, {{}, std::nullopt}, {{report("1475")}, at(4150, 4000)}},
+         {at(4200, 4100), at(4150, 4000)},
+         {1480, std::nullopt, 1475}},
+        {"a line one run leaves unended belongs to the run that ends it",
+         {{{"Rendering (Multiple CPU):  14"}, at(4200, 4100)}, {{"76 pts\n"}, at(3800, 3700)}},
+         {at(3800, 3700)},
+         {std::nullopt, 1476}},
+        {"a line straddling the pieces of one run, CR LF included",
+         {{{"Rendering (Multi", "ple CPU):  1455 pts\r", "\n"}, at(4000, 3990)}},
+         {at(4000, 3990)},
+         {1455}},
+        {"the log's unended last line is the last run's",
+         {{{report("1480")}, at(4200, 4100)}, {{"Rendering (Multiple CPU):  1466 pts"}, at(3700, 3650)}},
+         {at(4200, 4100), at(3700, 3650)},
+         {1480, std::nullopt}},
+        {"a score that is no number gives the title none",
+         {{{report("abc")}, at(4200, 4100)}},
+         {at(4200, 4100)},
+         {std::nullopt}},
+        {"a run with an unknown clock still owns its score",
+         {{{report("1480")}, std::nullopt}, {{report("1479")}, at(4000, 3900)}},
+         {std::nullopt, at(4000, 3900)},
+         {1480, 1479}},
+    };
+    for (const PairingCase& c : cases) {
+        runs::ScoreClocks clocks(text::decode_strict_utf8);
+        std::vector<std::optional<double>> last_scores;
+        for (const WrittenRun& run : c.runs) {
+            for (const std::string& piece : run.added) clocks.add(piece);
+            clocks.run_ended(run.clock);
+            last_scores.push_back(clocks.last_run_score());
+        }
+        EXPECT_EQ(last_scores, c.last_scores) << c.what;
+        expect_clocks(clocks.finish(), c.clocks, c.what);
+    }
+}
+
+TEST(ScoreClocks, NoClocksOnceTheLogCouldNotBeFollowedOrDecoded) {
+    runs::ScoreClocks lost(text::decode_strict_utf8);
+    lost.add(report("1480"));
+    lost.run_ended(at(4200, 4100));
+    lost.lose_track();
+    lost.run_ended(at(4000, 3900));
+    EXPECT_TRUE(lost.finish().empty());
+
+    runs::ScoreClocks undecodable(text::decode_strict_utf8);
+    undecodable.add(report("1480") + "\xff\xfe\n");
+    undecodable.run_ended(at(4200, 4100));
+    EXPECT_TRUE(undecodable.finish().empty());
+}
+
+}  // namespace
