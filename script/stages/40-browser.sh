@@ -9,12 +9,12 @@ if ! command -v chromium >/dev/null; then
   exit 1
 fi
 root=$PWD
-cmake --build build --target r15loop
+cmake --build build --target r15loop fake_r15
 (cd tests/browser && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 # The page's script, the JS tests and benchmarks: eslint, then the script's
 # pure functions under node's test runner.
 tests/browser/node_modules/.bin/eslint -c tests/browser/eslint.config.mjs src/page/browser tests/page tests/browser bench tools
 node --test tests/page/
 cd tests/browser
-R15LOOP="$root/build/src/r15loop" R15_ARTIFACTS="$root/build/browser-artifacts" node --test
+R15LOOP="$root/build/src/r15loop" FAKE_R15="$root/build/tools/fake_r15/fake_r15" R15_ARTIFACTS="$root/build/browser-artifacts" node --test
 echo "40-browser: screenshots in build/browser-artifacts/"

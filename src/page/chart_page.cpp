@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "page/chart_layout.h"
+#include "page/clocks.h"
 #include "page/format.h"
 #include "page/page_assets.h"
 #include "page/page_context.h"
@@ -483,10 +484,11 @@ std::string chart_page(std::span<const double> data, pool::WorkerPool& pool, con
     page.raw("<main>\n<div class=\"views\">\n");
     page.svg(figures);
     page.fitted_view();
-    append_summary(page.out(), figures.layout.stats, figures.stability, data, context.run_times,
+    append_summary(page.out(), figures.layout.stats, figures.stability, data, context.run_times, context.score_clocks,
                    context.no_run_started);
     page.raw("</main>\n");
     page.data(figures);
+    append_clock_data(page.out(), context.score_clocks);
     page.script();
     return page.take();
 }

@@ -36,7 +36,7 @@ void append_context(std::string& out, const PageContext& context);
 // `no_run_started` is said where the scores would be, if not empty.
 void append_summary(std::string& out, const Stats& stats, const stats::Stability& stability,
                     std::span<const double> data, const std::optional<RunTimes>& run_times,
-                    std::string_view no_run_started = {});
+                    std::span<const runs::ScoreClock> clocks = {}, std::string_view no_run_started = {});
 
 // "1 小时 2 分 3 秒", "12.3 秒"; "—" for what is not a time.
 std::string format_duration(double seconds);

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "page/chart_page.h"
+#include "page/clocks.h"
 #include "page/format.h"
 #include "page/page_context.h"
 #include "page/verdict_text.h"
+#include "platform/clock_sampler.h"
 
 namespace page {
 namespace {
@@ -101,6 +103,33 @@ void without_outliers_row(Rows& rows, const stats::Stability& s) {
              "把离群值放在一边，其余各次的稳定性、前后变化和趋势", "r15-without-outliers");
 }
 
+// Early against late clock beside the score's change, or why it is unknown.
+void clock_row(Rows& rows, bool run_mode, std::span<const runs::ScoreClock> clocks, const stats::Stability& s) {
+    const std::string hint = "每次跑分运行时每 " + std::to_string(platform::ClockSampler::interval.count()) +
+                             " 毫秒取一次处理器频率，取其平均；比较最初与最后 10% 的运行，相差 " +
+                             format_number(steady_percent) + "% 以内算稳定";
+    const bool known =
+        std::any_of(clocks.begin(), clocks.end(), [](const runs::ScoreClock& c) { return c.has_value(); });
+    if (!known) {
+        rows.add("频率", "未知", run_mode ? "本机没有提供处理器频率" : "读取已有日志时不知道各次运行的频率", hint,
+                 "r15-clock");
+        return;
+    }
+    if (s.all.window == 0) {
+        rows.add("频率", "—", "少于 " + std::to_string(2 * stats::least_window) + " 次，不作比较", hint, "r15-clock");
+        return;
+    }
+    const ClockTrend trend = clock_trend(clocks, s.all.window);
+    const std::string text = clock_trend_text(trend);
+    if (text.empty()) {
+        rows.add("频率", "—", "最初或最后的运行没有测到频率", hint, "r15-clock");
+        return;
+    }
+    const auto change = trend.change_percent();
+    rows.add("频率", escaped(text), s.all.early_late ? clock_reading(*change, *s.all.early_late) : "", hint,
+             "r15-clock");
+}
+
 }  // namespace
 
 std::string format_duration(double seconds) {
@@ -135,7 +164,8 @@ void append_context(std::string& out, const PageContext& c) {
 }
 
 void append_summary(std::string& out, const Stats& st, const stats::Stability& s, std::span<const double> data,
-                    const std::optional<RunTimes>& run_times, std::string_view no_run_started) {
+                    const std::optional<RunTimes>& run_times, std::span<const runs::ScoreClock> clocks,
+                    std::string_view no_run_started) {
     // The script reads the rolling-mean window and the outlier fences from here.
     out += R"(<aside id="r15-summary" data-window=")" + std::to_string(s.rolling) + "\"";
     if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
@@ -185,6 +215,7 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
         rows.add("运行时间", "未知", "读取已有日志时不知道每次运行的时间", "只有本程序运行跑分时才计时",
                  "r15-run-times");
     }
+    clock_row(rows, run_times.has_value(), clocks, s);
     const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
     if (over > 0)
         rows.add("超出 " + format_number(score_bound), escaped(format_number(static_cast<double>(over)) + " 次"), "",

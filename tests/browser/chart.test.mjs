@@ -2,8 +2,9 @@
 // playwright-core. The pages come from the built r15loop itself, run in
 // prepared-log mode in a temporary folder with a stub opener.
 //
-// Environment: R15LOOP (the built program), R15_ARTIFACTS (where the
-// screenshots go).
+// Environment: R15LOOP (the built program), FAKE_R15 (the stand-in
+// benchmark, for a run-mode series), R15_ARTIFACTS (where the screenshots
+// go).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -76,6 +77,25 @@ function makePage(scores, fraction = ".42") {
   const page = path.join(folder, PAGE);
   listings.set(page, [...String(done.stdout).matchAll(/次得分：(\S+)/g)].map((m) => m[1]));
   return page;
+}
+
+// A run-mode series in a temporary folder: the stand-in benchmark follows
+// `script` (its blocks, one a run), and r15loop runs it `runs` times.
+function makeRunModePage(script, runs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "r15 runs "));
+  const bin = path.join(dir, "bin");
+  fs.mkdirSync(bin);
+  fs.writeFileSync(path.join(bin, "xdg-open"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
+  fs.copyFileSync(process.env.FAKE_R15, path.join(dir, "CINEBENCH Windows 64 Bit.exe"));
+  fs.chmodSync(path.join(dir, "CINEBENCH Windows 64 Bit.exe"), 0o755);
+  fs.writeFileSync(path.join(dir, "fake_r15_script.txt"), script.join("\n---\n"));
+  const done = spawnSync(program, [], {
+    cwd: dir,
+    input: `y\n${runs}\n`,
+    env: { ...process.env, PATH: bin + path.delimiter + process.env.PATH },
+  });
+  assert.equal(done.status, 0, `r15loop failed: ${done.stderr}`);
+  return path.join(dir, PAGE);
 }
 
 // The scores as the program listed them, in full digits, by page.
@@ -631,11 +651,13 @@ test("a 60-run report: stability and verdict, CSV and PNG downloads, the copied 
   assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
   const lines = bytes.subarray(3).toString("utf8").split("\r\n");
   assert.equal(lines.pop(), "");
-  assert.equal(lines.shift(), "次数,得分");
+  assert.equal(lines.shift(), "次数,得分,平均频率(MHz)");
+  // A prepared log has no clocks: the column stays empty.
   assert.deepEqual(
     lines.map((l) => l.split(",")),
-    scores.map((s, i) => [String(i + 1), String(s)]),
+    scores.map((s, i) => [String(i + 1), String(s), ""]),
   );
+  assert.equal(await figure(page, "r15-clock"), "未知");
   assert.equal(csv.suggestedFilename(), "R15得分.csv");
 
   // The PNG decodes, at twice the CSS size of what it draws.
@@ -680,6 +702,73 @@ test("a 60-run report: stability and verdict, CSV and PNG downloads, the copied 
   assert.ok(table.includes("| 运行次数 | 60 |"), table);
   assert.match(table, /\| 中位数 \| \d+(\.\d+)? \|/);
   assert.match(table, /个逻辑处理器/);
+  await closeClean(opened);
+});
+
+test("a run-mode series with the stand-in: each run's clock in the tooltip, the fitted view's clock line and the CSV", async () => {
+  assert.ok(process.env.FAKE_R15, "FAKE_R15 must name the built stand-in benchmark");
+  // Runs of 1.2 s are sampled twice; the third, over at once, is not at all;
+  // the fourth writes two scores, which share its clock.
+  const long = (score) => `sleep 1200\nscore ${score}`;
+  const file = makeRunModePage([long(1500), long(1490), "score 1480", `${long(1470)}\nscore 1469`, long(1450)], 5);
+  const opened = await open(file, { acceptDownloads: true });
+  const { page } = opened;
+  const scores = [1500, 1490, 1480, 1470, 1469, 1450];
+  await checkChart(page, scores, FITTED);
+  await page.screenshot({ path: path.join(artifacts, "run-mode-clocks.png"), fullPage: true });
+  const clocks = await page.evaluate(() => window.r15.series.clocks);
+  assert.equal(clocks.mean.length, 6);
+  assert.equal(clocks.mean[2], null);
+  assert.equal(clocks.low[2], null);
+  for (const i of [0, 1, 3, 4, 5]) {
+    assert.ok(Number.isInteger(clocks.mean[i]) && clocks.mean[i] > 100 && clocks.mean[i] < 20000, `${clocks.mean[i]}`);
+    assert.ok(clocks.low[i] <= clocks.mean[i], `run ${i + 1}`);
+  }
+  assert.deepEqual(clocks.mean[3], clocks.mean[4], "one run's two scores");
+  const ghz = (mhz) => (mhz / 1000).toFixed(2).replace(/\.?0+$/, "");
+
+  // The tooltip, on the fitted view's points.
+  for (const i of [0, 2, 4]) {
+    const p = await at(page, FITTED, i);
+    const text = await tooltipAt(page, p.x, p.y, FITTED_TIP);
+    assert.equal(runOf(text).run, i);
+    const line = text.split("\n").find((l) => l.startsWith("平均频率："));
+    const want = clocks.mean[i] === null ? "平均频率：未知" : `平均频率：${ghz(clocks.mean[i])} GHz（最低 ${ghz(clocks.low[i])} GHz）`;
+    assert.equal(line, want, `run ${i + 1}`);
+  }
+
+  // The clock line on its own axis at the right: one piece before the
+  // unknown run and one after it, within the plot.
+  const drawn = await page.evaluate(() => {
+    const v = window.r15.views[1];
+    const d = v.svg.querySelector("path.clock-line").getAttribute("d");
+    const ticks = [...v.svg.querySelectorAll("text.clock-tick")].map((t) => Number(t.getAttribute("x")));
+    return { d, frame: v.layout.frame, ticks, name: v.svg.querySelector("text.clock-name")?.textContent };
+  });
+  const pieces = drawn.d.split("M").filter(Boolean);
+  assert.equal(pieces.length, 2, drawn.d);
+  assert.deepEqual(pieces.map((p) => p.trim().split(/\s+/).length / 2), [2, 3]);
+  for (const [, x, y] of [...drawn.d.matchAll(/(-?[\d.]+) (-?[\d.]+)/g)].map((m) => m.map(Number))) {
+    assert.ok(x >= drawn.frame.left && x <= drawn.frame.right && y >= drawn.frame.top && y <= drawn.frame.bottom, `${x} ${y}`);
+  }
+  assert.ok(drawn.ticks.length >= 2 && drawn.ticks.every((x) => x > drawn.frame.right), `${drawn.ticks}`);
+  assert.equal(drawn.name, "频率 GHz");
+  assert.equal(await page.locator(`${FIRST} path.clock-line`).count(), 0);
+
+  // The summary: early against late clock, beside the score.
+  const row = await figure(page, "r15-clock");
+  assert.match(row, /^前 10% \d+(\.\d+)? GHz → 后 10% \d+(\.\d+)? GHz，([+−]\d+|±0)%$/);
+  assert.match(await page.locator("#r15-clock small").textContent(), /^(得分随频率|频率)/);
+
+  // The CSV: the clock after the score, empty where unknown.
+  const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-csv")]);
+  const lines = fs.readFileSync(await csv.path()).subarray(3).toString("utf8").split("\r\n");
+  assert.equal(lines.pop(), "");
+  assert.equal(lines.shift(), "次数,得分,平均频率(MHz)");
+  assert.deepEqual(
+    lines,
+    scores.map((s, i) => `${i + 1},${s},${clocks.mean[i] ?? ""}`),
+  );
   await closeClean(opened);
 });
 

@@ -227,15 +227,33 @@ test("the block index changes no decimation, only its speed", () => {
 test("the CSV lists every score in full digits, numbered as the console does", () => {
   const data = Float64Array.from([1485, -7, 0, -0, 2 ** 53 + 2, 1e300]);
   const rows = csvText(data).split("\r\n");
-  assert.equal(rows.shift(), "\uFEFF次数,得分");
+  assert.equal(rows.shift(), "\uFEFF次数,得分,平均频率(MHz)");
   assert.equal(rows.pop(), "");
   assert.deepEqual(rows, [
-    "1,1485",
-    "2,-7",
-    "3,0",
-    "4,0",
-    "5,9007199254740994",
+    "1,1485,",
+    "2,-7,",
+    "3,0,",
+    "4,0,",
+    "5,9007199254740994,",
     // The double nearest 1e300, digit for digit.
-    "6,1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160",
+    "6,1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160,",
   ]);
+});
+
+test("the CSV gives each run's mean clock after its score, empty where unknown, never 0", () => {
+  const clocks = { mean: [4213, null, 3620], low: [4100, null, 3500] };
+  assert.equal(csvText(Float64Array.from([1485, 1470, 1440]), clocks), "\uFEFF次数,得分,平均频率(MHz)\r\n1,1485,4213\r\n2,1470,\r\n3,1440,3620\r\n");
+});
+
+test("the tooltip's clock line: the mean and lowest clock, 未知 where unknown, nothing without clocks", () => {
+  const clocks = { mean: [4213, null], low: [4050, null] };
+  const cases = [
+    [0, clocks, "\n平均频率：4.21 GHz（最低 4.05 GHz）"],
+    [1, clocks, "\n平均频率：未知"],
+    [0, null, ""],
+  ];
+  for (const [run, c, line] of cases) {
+    const text = tipText(run, 1480, 1470, chart, "", c);
+    assert.equal(text, tipText(run, 1480, 1470, chart, "") + line, `${run}`);
+  }
 });

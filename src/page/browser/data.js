@@ -1,6 +1,7 @@
 // The series as the program wrote it into the page. The scores are read
 // only when first asked for: the page loads without them, and a question
 // about a few runs reads only the stretches of text that hold them.
+import { readClocks } from "./clocks.js";
 import { blockIndex, extremes } from "./decimate.js";
 import { chartSettings } from "./settings.js";
 
@@ -123,6 +124,7 @@ export function readSeries(doc) {
   let data = null;
   let all;
   let index;
+  let clocks;
   const scores = () => {
     const marks = doc.getElementById("r15-score-marks");
     text ??= new ScoreText(doc.getElementById("r15-scores").textContent, nums, marks && JSON.parse(marks.textContent));
@@ -153,6 +155,11 @@ export function readSeries(doc) {
     // Reads a stretch of the scores not read yet; false once all are.
     readMore() {
       return data === null && scores().readMore();
+    },
+    // Each run's clock, or null where the page has none.
+    get clocks() {
+      if (clocks === undefined) clocks = readClocks(doc, nums);
+      return clocks;
     },
     get all() {
       all ??= nums ? extremes(this.data, 0, nums - 1) : null;

@@ -3,14 +3,16 @@
 // tables.js, the picture in image.js.
 
 // UTF-8 with a byte-order mark, so that spreadsheets take it for UTF-8;
-// runs numbered from 1 as in the console listing.
-export function csvText(data) {
-  const rows = ["\uFEFF次数,得分"];
+// runs numbered from 1 as in the console listing; each run's mean clock
+// after its score, empty where unknown.
+export function csvText(data, clocks = null) {
+  const rows = ["\uFEFF次数,得分,平均频率(MHz)"];
   // Whole scores in all their digits, as the console lists them: a double
   // beyond 2^53 prints in exponent form otherwise.
   for (let i = 0; i < data.length; ++i) {
     const v = data[i];
-    rows.push(`${i + 1},${Number.isSafeInteger(v) ? String(v) : BigInt(v).toString()}`);
+    const mhz = clocks?.mean[i] ?? "";
+    rows.push(`${i + 1},${Number.isSafeInteger(v) ? String(v) : BigInt(v).toString()},${mhz}`);
   }
   return `${rows.join("\r\n")}\r\n`;
 }

@@ -19,7 +19,8 @@ export const spareSample = 28;
 // extremes of the whole series, index: its blockIndex, rolling: its rolling
 // mean, outliers: runs to mark, fences: {low, high} beyond which a run is
 // an outlier (the last four optional)}
-// view: {width, height, mode: "bound" | "fitted", from, to}
+// view: {width, height, mode: "bound" | "fitted", from, to, right: extra
+// room at the right for a second axis (optional)}
 export function layOut(series, view) {
   const { data, nums, mean, all, chart } = series;
   const { names } = chart;
@@ -32,7 +33,8 @@ export function layOut(series, view) {
   const last = Math.max(Math.floor(to), first);
   // Each column keeps its lowest and highest run, so the kept runs hold the
   // range's extremes too: one pass over the data.
-  const width0 = frameOf(width, height, 44).right - 44;
+  const right = view.right ?? 0;
+  const width0 = frameOf(width, height, 44, right).right - 44;
   const kept = nums ? decimate(data, first, last, Math.max(1, Math.floor(width0 / columnWidth)), series.index) : [];
   const seen = nums ? extremes(data, 0, -1, kept) : null;
   let y;
@@ -43,7 +45,7 @@ export function layOut(series, view) {
     y = fittedAxis(span.min, span.max);
   } else y = fittedAxis(0, 1);
   const tickWidth = Math.max(...formatAlike(y.ticks).map((t) => textWidth(t, fonts.tick)));
-  const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18));
+  const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18), right);
   const plotWidth = frame.right - frame.left;
   const x = runAxis(nums, from, to, Math.max(2, Math.min(10, Math.floor(plotWidth / 90))));
   const px = scale(x, frame.left, frame.right);
@@ -143,8 +145,8 @@ function addPoint(piece, p) {
   else piece.push(p);
 }
 
-function frameOf(width, height, left) {
-  return { width, height, left, top: 52, right: width - 18, bottom: height - 46 };
+function frameOf(width, height, left, right = 0) {
+  return { width, height, left, top: 52, right: width - 18 - right, bottom: height - 46 };
 }
 
 const clipNote = (chart) => `超出 ${chart.boundText}，截于顶边`;

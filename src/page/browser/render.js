@@ -129,13 +129,14 @@ export function bandBox(v, band) {
 }
 
 // band: as for bandBox. The band's rectangle is always there, hidden
-// without a band, so that a zoom elsewhere only moves it.
-export function render(v, { band }) {
+// without a band, so that a zoom elsewhere only moves it. over: markup
+// drawn over the series, under the marks.
+export function render(v, { band, over = "" }) {
   const box = bandBox(v, band) ?? { x: 0, y: 0, width: 0, height: 0 };
   const out = [`<rect class="background" width="100%" height="100%" fill="${v.chart.background}"/>`];
   out.push(`<rect class="zoom-band" x="${box.x}" y="${box.y}" width="${box.width}" height="${box.height}" fill="#fff" fill-opacity=".35"${band ? "" : ' visibility="hidden"'}/>`);
   const f = v.frame;
-  out.push(axes(v), legend(v), series(v), marks(v));
+  out.push(axes(v), legend(v), series(v), over, marks(v));
   out.push(`<rect class="selection" pointer-events="none" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="#1c2b33" fill-opacity=".15" stroke="#1c2b33" stroke-dasharray="4 3" visibility="hidden"/>`);
   out.push(`<line class="guide" pointer-events="none" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="#263238" stroke-opacity=".5" visibility="hidden"/>`);
   out.push(`<circle class="dot" pointer-events="none" r="7" fill="#fff" stroke="${seriesColour}" stroke-width="3" visibility="hidden"/>`);

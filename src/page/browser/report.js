@@ -52,7 +52,7 @@ export function wireSummary(doc, series, { fitted }) {
     }
   });
   doc.getElementById("r15-save-csv")?.addEventListener("click", () => {
-    download(doc, "R15得分.csv", new Blob([csvText(series.data)], { type: "text/csv;charset=utf-8" }));
+    download(doc, "R15得分.csv", new Blob([csvText(series.data, series.clocks)], { type: "text/csv;charset=utf-8" }));
     say("已下载 CSV");
   });
   const copies = [

@@ -1,13 +1,15 @@
 // What the tooltip says about a run, and where it goes.
+import { clockLine } from "./clocks.js";
 import { formatDifference, formatNumber } from "./format.js";
 
 // The difference is from the median, which one broken run doesn't move.
 // chart: the chart's settings (settings.js); note: what to say of a run
-// drawn at the axis' edge, or "".
-export function tipText(run, score, median, chart, note = "") {
+// drawn at the axis' edge, or ""; clocks: the runs' clocks, or null.
+export function tipText(run, score, median, chart, note = "", clocks = null) {
   return (
     `第 ${formatNumber(run + 1)} 次得分：${formatNumber(score)}\n${chart.names.x}：${formatNumber(run)}` +
     `\n与中位数之差：${formatDifference(score, median)}` +
+    clockLine(clocks, run) +
     (note ? `\n${note}` : "")
   );
 }

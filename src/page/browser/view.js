@@ -1,5 +1,6 @@
 // One chart on the page: draws its layout into its SVG at the SVG's size in
 // CSS pixels, and answers the pointer, touch and keyboard.
+import { clockAxisWidth, clockLayer } from "./clocks.js";
 import { pick } from "./decimate.js";
 import { layOut } from "./layout.js";
 import { bandBox, render } from "./render.js";
@@ -39,12 +40,14 @@ export class View {
     // The first view's layout stays while only the shaded band moves.
     const drawn = `${width} ${height} ${this.range.from} ${this.range.to}`;
     if (drawn === this.drawn) return this.shade();
-    this.layout = layOut(this.series, { width, height, mode: this.options.mode, ...this.range });
+    const { mode } = this.options;
+    const clocks = mode === "fitted" ? this.series.clocks : null;
+    this.layout = layOut(this.series, { width, height, mode, ...this.range, right: clocks ? clockAxisWidth : 0 });
     this.drawn = drawn;
     this.svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     this.svg.setAttribute("width", width);
     this.svg.setAttribute("height", height);
-    this.svg.innerHTML = render(this.layout, { band: this.options.band?.() });
+    this.svg.innerHTML = render(this.layout, { band: this.options.band?.(), over: clockLayer(this.layout, clocks) });
     this.guide = this.svg.querySelector(".guide");
     this.dot = this.svg.querySelector(".dot");
     this.selection = this.svg.querySelector(".selection");
@@ -138,7 +141,7 @@ export class View {
     const { scale, px, py } = this.still();
     const r = this.svg.getBoundingClientRect();
     this.pointed = i;
-    this.tip.textContent = tipText(i, data[i], median, chart, edgeText("bound", data[i], chart));
+    this.tip.textContent = tipText(i, data[i], median, chart, edgeText("bound", data[i], chart), this.series.clocks);
     this.tip.hidden = false;
     const at = placeTip(px(i) * scale, py(data[i]) * scale, this.tip.offsetWidth, this.tip.offsetHeight, r);
     this.tip.style.left = `${at.left}px`;
@@ -171,7 +174,7 @@ export class View {
     this.dot.setAttribute("cx", x);
     this.dot.setAttribute("cy", y);
     this.dot.setAttribute("visibility", "visible");
-    this.tip.textContent = tipText(i, data[i], median, chart, edgeText(l.mode, data[i], chart, l.y));
+    this.tip.textContent = tipText(i, data[i], median, chart, edgeText(l.mode, data[i], chart, l.y), this.series.clocks);
     this.tip.hidden = false;
     const at = placeTip(x, y, this.tip.offsetWidth, this.tip.offsetHeight, l.frame);
     this.tip.style.left = `${at.left}px`;

@@ -1,0 +1,102 @@
+#include "page/clocks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "page/format.h"
+
+namespace page {
+namespace {
+
+std::optional<double> mean_of(std::span<const runs::ScoreClock> clocks) {
+    double sum = 0;
+    std::size_t known = 0;
+    for (const runs::ScoreClock& c : clocks) {
+        if (!c) continue;
+        sum += c->mean_mhz;
+        ++known;
+    }
+    if (known == 0) return std::nullopt;
+    return sum / static_cast<double>(known);
+}
+
+std::string signed_percent(double percent) {
+    const double whole = std::round(percent);
+    if (whole == 0) return "±0%";
+    return (whole < 0 ? "−" : "+") + format_number(std::fabs(whole)) + "%";
+}
+
+enum class Move { falls, steady, rises };
+
+Move move_of(double percent) {
+    if (std::fabs(percent) < steady_percent) return Move::steady;
+    return percent < 0 ? Move::falls : Move::rises;
+}
+
+const char* move_text(Move m) {
+    switch (m) {
+        case Move::falls:
+            return "下降";
+        case Move::rises:
+            return "上升";
+        case Move::steady:
+            break;
+    }
+    return "稳定";
+}
+
+void append_list(std::string& out, std::span<const runs::ScoreClock> clocks, double platform::RunClock::*field) {
+    out += '[';
+    for (std::size_t i = 0; i < clocks.size(); ++i) {
+        if (i > 0) out += ',';
+        out += clocks[i] ? format_value(std::round((*clocks[i]).*field)) : "null";
+    }
+    out += ']';
+}
+
+}  // namespace
+
+std::optional<double> ClockTrend::change_percent() const {
+    if (!early_mhz || !late_mhz || !(*early_mhz > 0)) return std::nullopt;
+    return (*late_mhz / *early_mhz - 1) * 100;
+}
+
+ClockTrend clock_trend(std::span<const runs::ScoreClock> clocks, std::size_t window) {
+    if (window == 0 || clocks.empty()) return {};
+    const std::size_t w = std::min(window, clocks.size());
+    return {mean_of(clocks.first(w)), mean_of(clocks.last(w))};
+}
+
+std::string ghz_text(double mhz) { return format_number(mhz / 1000, 2) + " GHz"; }
+
+std::string clock_trend_text(const ClockTrend& trend) {
+    const auto change = trend.change_percent();
+    if (!change) return {};
+    return "前 10% " + ghz_text(*trend.early_mhz) + " → 后 10% " + ghz_text(*trend.late_mhz) + "，" +
+           signed_percent(*change);
+}
+
+std::string clock_reading(double clock_change, double score_change) {
+    const Move clock = move_of(clock_change);
+    const Move score = move_of(score_change);
+    if (clock == score)
+        return clock == Move::steady ? "频率与得分都稳定" : std::string("得分随频率") + move_text(clock);
+    return std::string("频率") + move_text(clock) + "，得分" + move_text(score);
+}
+
+void append_clock_data(std::string& out, std::span<const runs::ScoreClock> clocks) {
+    bool any = false;
+    for (const runs::ScoreClock& c : clocks) any = any || c.has_value();
+    if (!any) return;
+    out += R"(<script type="application/json" id="r15-clocks">{"mean":)";
+    append_list(out, clocks, &platform::RunClock::mean_mhz);
+    out += ",\"low\":";
+    append_list(out, clocks, &platform::RunClock::lowest_mhz);
+    out += "}</script>\n";
+}
+
+}  // namespace page
