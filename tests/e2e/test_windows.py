@@ -113,3 +113,16 @@ class ConsoleInterrupt(Case):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(WINDOWS, "Windows build only")
+class Clock(Case):
+    def test_series_without_clock_counters_ends_as_before_with_the_clock_unknown(self):
+        # Wine has no "Processor Information" counters; the runs are long enough to be sampled.
+        f = Folder()
+        f.script("sleep 1200\nscore 1500", "sleep 1200\nscore 1480")
+        r = f.run("y\n2\n")
+        self.assertSucceeded(r, START + MODE_PROMPT + COUNT_PROMPT + progress(2) + REPORT + listing([1500, 1480]))
+        page = f.read(PAGE).decode("utf-8")
+        self.assertNotIn('id="r15-clocks"', page)
+        self.assertRegex(page, r'<dd id="r15-clock"[^>]*><span class="v">未知</span><small>本机没有提供处理器频率</small>')

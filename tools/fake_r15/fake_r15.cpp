@@ -10,6 +10,8 @@
 //   err TEXT     TEXT as a line on stderr
 //   exit N       end with status N
 //   sleep MS     wait MS milliseconds (what came before is written first)
+//   burn N       N million steps of arithmetic on every hardware thread: a
+//                fixed amount of work whose time shows what else runs
 //   deaf         ignore SIGINT and SIGTERM from then on
 //   catch        end normally (status 0) on SIGINT from then on
 //   late MS TEXT leave a process behind that writes TEXT as a line on
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -94,6 +97,22 @@ std::string demo_score(int run) {
 // A benchmark that takes Ctrl-C as its cue to finish, as if it had ended by itself.
 void end_normally(int /*sig*/) { std::_Exit(0); }
 
+void burn(long millions) {
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1U, std::thread::hardware_concurrency()); ++t)
+        threads.emplace_back([millions, t] {
+            std::uint64_t x = 88172645463325252ULL + t;
+            for (long i = 0; i < millions * 1000000; ++i) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+            }
+            volatile std::uint64_t sink = x;  // keeps the loop
+            (void)sink;
+        });
+    for (auto& t : threads) t.join();
+}
+
 int follow(const std::vector<std::string>& block) {
     int status = 0;
     bool deaf = false;
@@ -111,6 +130,8 @@ int follow(const std::vector<std::string>& block) {
             status = std::stoi(rest);
         else if (word == "sleep" && std::cout.flush())  // what came before shows while it waits
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
+        else if (word == "burn")
+            burn(std::stol(rest));
         else if (word == "deaf") {
             deaf = true;
             for (const int sig : {SIGINT, SIGTERM}) (void)std::signal(sig, SIG_IGN);
