@@ -9,8 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock_source.h"
-#include "platform/pdh_counters.h"
+#include "platform/clock_sampler_os.h"
 
 namespace {
 
