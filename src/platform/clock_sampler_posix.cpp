@@ -119,11 +119,14 @@ std::optional<double> clock_mhz_under(const std::string& root) noexcept {
     }
 }
 
+// Linux keeps nothing open between readings: each reads the files afresh.
 struct ClockSource::Impl {};
 
 ClockSource::ClockSource() noexcept = default;
 ClockSource::~ClockSource() = default;
 
+// A member for Windows' sake, whose source holds a query.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 std::optional<double> ClockSource::read_mhz() noexcept { return clock_mhz_under(""); }
 
 }  // namespace platform::os

@@ -1,7 +1,5 @@
 // Linux only: the clock read from fixture trees laid out as sysfs and
 // procfs lay out theirs.
-#include "platform/clock_sampler_os.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/clock_sampler_os.h"
 
 namespace {
 
