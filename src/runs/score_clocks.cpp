@@ -25,7 +25,10 @@ void ScoreClocks::take_ended_lines(const ScoreClock& clock) {
 
 void ScoreClocks::run_ended(const ScoreClock& clock) {
     last_clock_ = clock;
-    if (!lost_) take_ended_lines(clock);
+    if (lost_)
+        last_run_score_.reset();  // what the run wrote is not known
+    else
+        take_ended_lines(clock);
 }
 
 std::vector<ScoreClock> ScoreClocks::finish() {

@@ -95,8 +95,10 @@ TEST(ScoreClocks, NoClocksOnceTheLogCouldNotBeFollowedOrDecoded) {
     runs::ScoreClocks lost(text::decode_strict_utf8);
     lost.add(report("1480"));
     lost.run_ended(at(4200, 4100));
+    EXPECT_EQ(lost.last_run_score(), 1480);
     lost.lose_track();
     lost.run_ended(at(4000, 3900));
+    EXPECT_EQ(lost.last_run_score(), std::nullopt);
     EXPECT_TRUE(lost.finish().empty());
 
     runs::ScoreClocks undecodable(text::decode_strict_utf8);
