@@ -479,7 +479,9 @@ std::string chart_page(std::span<const double> data, pool::WorkerPool& pool, con
     Page page(data.size());
     page.head();
     append_context(page.out(), context);
-    page.raw("<p id=\"r15-headline\">").text(headline(figures.layout.stats, figures.stability, context.cpu));
+    page.raw("<p id=\"r15-headline\">")
+        .text(headline(figures.layout.stats, figures.stability, context.cpu,
+                       clock_headline(context.score_clocks, figures.stability.all)));
     page.raw("</p>\n");
     page.raw("<main>\n<div class=\"views\">\n");
     page.svg(figures);

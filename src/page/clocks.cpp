@@ -88,6 +88,14 @@ std::string clock_reading(double clock_change, double score_change) {
     return std::string("频率") + move_text(clock) + "，得分" + move_text(score);
 }
 
+std::string clock_headline(std::span<const runs::ScoreClock> clocks, const stats::Reading& r) {
+    const ClockTrend trend = clock_trend(clocks, r.window);
+    const std::string text = clock_trend_text(trend);
+    if (text.empty()) return {};
+    if (!r.early_late) return "频率 " + text;
+    return "频率 " + text + "（" + clock_reading(*trend.change_percent(), *r.early_late) + "）";
+}
+
 void append_clock_data(std::string& out, std::span<const runs::ScoreClock> clocks) {
     bool any = false;
     for (const runs::ScoreClock& c : clocks) any = any || c.has_value();

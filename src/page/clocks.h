@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runs/score_clocks.h"
+#include "stats/reading.h"
 
 namespace page {
 
@@ -30,6 +31,10 @@ std::string clock_trend_text(const ClockTrend& trend);
 std::string clock_reading(double clock_change, double score_change);
 // A change within this many percent reads as steady.
 inline constexpr double steady_percent = 2;
+
+// "频率 前 10% 4.21 GHz → 后 10% 3.62 GHz，−14%（得分随频率下降）" over the
+// windows of `r`, for the headline; empty unless both sides are known.
+std::string clock_headline(std::span<const runs::ScoreClock> clocks, const stats::Reading& r);
 
 // The clocks as the script reads them (whole MHz, null where unknown), or
 // nothing when no score has a known clock.

@@ -60,7 +60,7 @@ std::string_view direction_word(const stats::Reading& r) {
     return *r.slope < 0 ? "持续下降" : "持续上升";
 }
 
-std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu) {
+std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock) {
     std::string out = format_number(static_cast<double>(st.nums)) + " 次";
     const auto part = [&out](const std::string& text) { out += " · " + text; };
     if (s.median) part("中位数 " + format_number(*s.median, 1));
@@ -71,6 +71,7 @@ std::string headline(const Stats& st, const stats::Stability& s, std::string_vie
         part("前 " + w + " 次 " + format_number(*steady.early) + " → 后 " + w + " 次 " + format_number(*steady.late) +
              "（" + percent_text(steady.early_late, true, 1) + "，" + std::string(direction_word(steady)) + "）");
     }
+    if (!clock.empty()) part(std::string(clock));
     const std::optional<Badge> b = badge(s, s.all);
     if (b) {
         std::string stability = "稳定性 " + percent_text(s.all.percent, false) + " " + std::string(b->word);

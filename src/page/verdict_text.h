@@ -37,6 +37,7 @@ std::string_view direction_word(const stats::Reading& r);
 // One line that answers "stable or throttling, and by how much": runs,
 // median, early -> late with the change and its direction, stability with
 // its verdict, the CPU.
-std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu);
+// `clock`: the runs' clock early against late, where known (clocks.h).
+std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock = {});
 
 }  // namespace page

@@ -759,6 +759,9 @@ test("a run-mode series with the stand-in: each run's clock in the tooltip, the 
   const row = await figure(page, "r15-clock");
   assert.match(row, /^前 10% \d+(\.\d+)? GHz → 后 10% \d+(\.\d+)? GHz，([+−]\d+|±0)%$/);
   assert.match(await page.locator("#r15-clock small").textContent(), /^(得分随频率|频率)/);
+  // The headline carries the same, with its reading.
+  const reading = (await page.locator("#r15-clock small").textContent()).trim();
+  assert.ok((await page.locator("#r15-headline").textContent()).includes(`频率 ${row}（${reading}）`));
 
   // The CSV: the clock after the score, empty where unknown.
   const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-csv")]);
