@@ -68,7 +68,7 @@ std::optional<double> ClockTrend::change_percent() const {
 ClockTrend clock_trend(std::span<const runs::ScoreClock> clocks, std::size_t window) {
     if (window == 0 || clocks.empty()) return {};
     const std::size_t w = std::min(window, clocks.size());
-    return {mean_of(clocks.first(w)), mean_of(clocks.last(w))};
+    return {mean_of(clocks.first(w)), mean_of(clocks.last(w)), w};
 }
 
 std::string ghz_text(double mhz) { return format_number(mhz / 1000, 2) + " GHz"; }
@@ -76,7 +76,8 @@ std::string ghz_text(double mhz) { return format_number(mhz / 1000, 2) + " GHz";
 std::string clock_trend_text(const ClockTrend& trend) {
     const auto change = trend.change_percent();
     if (!change) return {};
-    return "前 10% " + ghz_text(*trend.early_mhz) + " → 后 10% " + ghz_text(*trend.late_mhz) + "，" +
+    const std::string w = format_number(static_cast<double>(trend.window));
+    return "前 " + w + " 次 " + ghz_text(*trend.early_mhz) + " → 后 " + w + " 次 " + ghz_text(*trend.late_mhz) + "，" +
            signed_percent(*change);
 }
 

@@ -106,7 +106,7 @@ void without_outliers_row(Rows& rows, const stats::Stability& s) {
 // Early against late clock beside the score's change, or why it is unknown.
 void clock_row(Rows& rows, bool run_mode, std::span<const runs::ScoreClock> clocks, const stats::Stability& s) {
     const std::string hint = "每次跑分运行时每 " + std::to_string(platform::ClockSampler::interval.count()) +
-                             " 毫秒取一次处理器频率，取其平均；比较最初与最后 10% 的运行，相差 " +
+                             " 毫秒取一次处理器频率，取其平均；比较最初与最后 10% 的运行（至少 3 次），相差 " +
                              format_number(steady_percent) + "% 以内算稳定";
     const bool known =
         std::any_of(clocks.begin(), clocks.end(), [](const runs::ScoreClock& c) { return c.has_value(); });

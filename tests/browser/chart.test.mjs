@@ -757,7 +757,8 @@ test("a run-mode series with the stand-in: each run's clock in the tooltip, the 
 
   // The summary: early against late clock, beside the score.
   const row = await figure(page, "r15-clock");
-  assert.match(row, /^前 10% \d+(\.\d+)? GHz → 后 10% \d+(\.\d+)? GHz，([+−]\d+|±0)%$/);
+  // Six runs: windows of three, as for the score.
+  assert.match(row, /^前 3 次 \d+(\.\d+)? GHz → 后 3 次 \d+(\.\d+)? GHz，([+−]\d+|±0)%$/);
   assert.match(await page.locator("#r15-clock small").textContent(), /^(得分随频率|频率)/);
   // The headline carries the same, with its reading.
   const reading = (await page.locator("#r15-clock small").textContent()).trim();
