@@ -5,12 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "scan/leading_mark.h"
+
 namespace runs {
 
 ScoreClocks::ScoreClocks(scan::LineDecoder decoder) : scanner_(std::move(decoder)) {}
 
 void ScoreClocks::add(std::string_view bytes) {
-    if (!lost_) scanner_.feed(bytes);
+    if (lost_ || bytes.empty()) return;
+    // As the listing reads the log: a byte-order mark at its start is no text of it.
+    if (!fed_) bytes.remove_prefix(scan::leading_mark_size(bytes));
+    fed_ = true;
+    scanner_.feed(bytes);
 }
 
 void ScoreClocks::take_ended_lines(const ScoreClock& clock) {

@@ -43,6 +43,7 @@ private:
     std::optional<double> last_run_score_;
     ScoreClock last_clock_;
     bool lost_ = false;
+    bool fed_ = false;  // the log's first bytes have come
 };
 
 }  // namespace runs

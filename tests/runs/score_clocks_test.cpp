@@ -73,6 +73,13 @@ TEST(ScoreClocks, EachReportLineTakesTheClockOfTheRunThatWroteIt) {
          {{{report("abc")}, at(4200, 4100)}},
          {at(4200, 4100)},
          {std::nullopt}},
+        {"a byte-order mark at the log's start is left out, as the listing does",
+         {{{}, std::nullopt},
+          {{"\xEF\xBB\xBF"
+            "abcRendering (Multiple CPU)1476 pts\n"},
+           at(4000, 3900)}},
+         {at(4000, 3900)},
+         {std::nullopt, 1476}},
         {"a run with an unknown clock still owns its score",
          {{{report("1480")}, std::nullopt}, {{report("1479")}, at(4000, 3900)}},
          {std::nullopt, at(4000, 3900)},
