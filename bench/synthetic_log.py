@@ -58,6 +58,18 @@ def cached(folder, mib):
     return path
 
 
+def cached_prefix(folder, size, whole):
+    """The first `size` bytes of the log `whole`, made once: logs that differ
+    in their size only."""
+    path = os.path.join(folder, f"prefix-{size}B.txt")
+    if not os.path.exists(path) or os.path.getsize(path) != size:
+        tmp = path + ".tmp"
+        with open(whole, "rb") as f, open(tmp, "wb") as out:
+            out.write(f.read(size))
+        os.replace(tmp, path)
+    return path
+
+
 def cached_lines(folder, count):
     """`count` lines of a run, the last its report line, for what a start costs."""
     os.makedirs(folder, exist_ok=True)
@@ -90,6 +102,26 @@ def cached_long_line(folder, mib):
 
 
 MIB_CHUNK = 1 << 20
+
+
+def report_count(path):
+    """Lines that hold the marker (the synthetic logs have it once a line at
+    most), read a chunk at a time; cached beside the log."""
+    memo = path + ".report-count"
+    if os.path.exists(memo) and os.path.getmtime(memo) >= os.path.getmtime(path):
+        with open(memo) as f:
+            return int(f.read())
+    marker = MARKER.encode("ascii")
+    count = 0
+    carry = b""
+    with open(path, "rb") as f:
+        while chunk := f.read(64 * MIB_CHUNK):
+            data = carry + chunk
+            count += data.count(marker)
+            carry = data[-(len(marker) - 1):]  # too short to hold a whole marker again
+    with open(memo, "w") as f:
+        f.write(str(count))
+    return count
 
 
 def report_line_bytes(path):
