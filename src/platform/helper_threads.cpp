@@ -1,6 +1,7 @@
 // Starting a helper thread, written once over helper_threads_os.h.
 #include "platform/helper_threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -26,6 +27,12 @@ std::thread start_helper(std::function<void()> body, unsigned index) {
     sent->store(true);
     sent->notify_one();
     return helper;
+}
+
+unsigned idle_processors() {
+    const unsigned usable = os::usable_processors();
+    const unsigned others = std::max(os::runnable_threads(), 1U) - 1;
+    return others >= usable ? 1 : usable - others;
 }
 
 }  // namespace platform

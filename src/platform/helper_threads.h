@@ -16,4 +16,9 @@ namespace platform {
 // let go to any once it runs.
 std::thread start_helper(std::function<void()> body, unsigned index);
 
+// Of the processors this process may run on, those that nothing else
+// wants to run on right now, the caller's own counted in: at least 1. A
+// sample of the moment, for how many helpers a piece of work can use.
+unsigned idle_processors();
+
 }  // namespace platform

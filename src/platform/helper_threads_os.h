@@ -18,5 +18,10 @@ void send_off(std::thread& helper, unsigned index) noexcept;
 void let_go() noexcept;
 // Makes room at once in the calling thread's heap for its share of the work.
 void make_heap_room() noexcept;
+// The processors this process may run on; at least 1.
+unsigned usable_processors() noexcept;
+// The threads that run or wait for a processor right now, over the whole
+// system, the caller counted in; 0 where that isn't known.
+unsigned runnable_threads() noexcept;
 
 }  // namespace platform::os

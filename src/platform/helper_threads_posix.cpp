@@ -1,11 +1,17 @@
 // Linux queues a new thread behind the one that started it until its next
 // balancing, so a helper is sent off to a processor of its own first and
 // let go to any once it runs. OS calls only.
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -64,6 +70,29 @@ void make_heap_room() noexcept {
     void* volatile block = std::malloc(room);  // volatile: not to be left out as unused
     std::free(block);
 #endif
+}
+
+unsigned usable_processors() noexcept {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&allowed), 1));
+}
+
+// The fourth field of /proc/loadavg, "running/all".
+unsigned runnable_threads() noexcept {
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::array<char, 128> text{};
+    const ssize_t n = ::read(fd, text.data(), text.size());
+    (void)::close(fd);
+    if (n <= 0) return 0;
+    const std::string_view fields(text.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = fields.find('/');
+    const std::size_t space = slash == std::string_view::npos ? slash : fields.rfind(' ', slash);
+    if (space == std::string_view::npos) return 0;
+    unsigned running = 0;
+    (void)std::from_chars(fields.data() + space + 1, fields.data() + slash, running);
+    return running;
 }
 
 }  // namespace platform::os

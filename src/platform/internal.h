@@ -25,8 +25,6 @@ enum class Encoding { utf8, utf16 };
 
 // ---- interrupts.cpp
 
-// Ends the program for the pending interrupt, if one came.
-void act_on_interrupt();
 // Ends the program for `signal`, as any failure does; nothing is undone but
 // a half-written temporary page. `stopped_log` names the log of a run that
 // was stopped for it.
