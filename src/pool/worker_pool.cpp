@@ -1,10 +1,8 @@
 #include "pool/worker_pool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "platform/helper_threads.h"
 
@@ -14,7 +12,7 @@ WorkerPool::WorkerPool(unsigned helpers) : wanted_(helpers) {}
 
 WorkerPool::~WorkerPool() {
     retire();
-    if (launcher_.joinable()) launcher_.join();
+    for (std::thread& launcher : launchers_) launcher.join();
 }
 
 void WorkerPool::retire() {
@@ -31,33 +29,30 @@ unsigned WorkerPool::suitable_helpers() {
     return threads <= 1 ? 0 : std::min(threads - 1, most);
 }
 
-// Waking a sleeping thread can take a good part of a millisecond on a
-// virtual machine, and the report's rounds come close after one another
-// (the scan, the listing, the chart): so a thread that waits looks out for
-// a while before it sleeps. 2 ms spans the gap between two rounds.
-template <class Ready>
-void WorkerPool::look_out(Ready ready) {
-    constexpr auto awake = std::chrono::milliseconds(2);
-    const auto until = std::chrono::steady_clock::now() + awake;
-    while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-}
-
-void WorkerPool::start_helpers() {
+// Called with mutex_ held: helpers started_ .. upto - 1 as one batch.
+void WorkerPool::start_helpers(unsigned upto) {
+    const unsigned first = started_;
     try {
-        launcher_ = platform::start_helper([this] { launch_and_help(0); }, 0);
+        launchers_.push_back(
+            platform::start_helper([this, first, upto] { launch_and_help(first, first, upto); }, first));
+        started_ = upto;
     } catch (const std::system_error&) {
-        // No thread to be had: the caller does all the work.
+        // No thread to be had: the ones there are do the work.
+        wanted_ = started_;
     }
 }
 
-// Helper `index` starts helpers 2 * index + 1 and 2 * index + 2, so that all
-// are under way after a few starts, and a start that the system holds up
-// holds up only the helpers that come after it on its branch.
-void WorkerPool::launch_and_help(unsigned index) {
+// Helper `index` of the batch [first, end) starts the ones at 2 k + 1 and
+// 2 k + 2 of it (k its place in the batch), so that all are under way after
+// a few starts, and a start that the system holds up holds up only the
+// helpers that come after it on its branch.
+void WorkerPool::launch_and_help(unsigned first, unsigned index, unsigned end) {
     std::vector<std::thread> started;
     try {
-        for (unsigned next = 2 * index + 1; next <= 2 * index + 2 && next < wanted_; ++next)
-            started.push_back(platform::start_helper([this, next] { launch_and_help(next); }, next));
+        for (unsigned next = first + 2 * (index - first) + 1; next <= first + 2 * (index - first) + 2 && next < end;
+             ++next)
+            started.push_back(
+                platform::start_helper([this, first, next, end] { launch_and_help(first, next, end); }, next));
     } catch (const std::system_error&) {
         // The system has no more threads for us: the ones we got do the work.
     }
@@ -65,24 +60,29 @@ void WorkerPool::launch_and_help(unsigned index) {
     for (std::thread& helper : started) helper.join();
 }
 
-void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
+void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task, unsigned most) {
     if (count == 0) return;
+    unsigned seats = 0;
     {
         const std::lock_guard lock(mutex_);
-        if (wanted_ > 0 && !launcher_.joinable() && !stopping_ && count > 1) start_helpers();
+        seats = stopping_ || count < 2 ? 0 : std::min<unsigned>({most, wanted_, static_cast<unsigned>(count - 1)});
+        if (seats > started_) start_helpers(seats);
+        seats = std::min(seats, started_);
         task_ = &task;
         count_ = count;
         next_ = 0;
+        seats_ = seats;
         failure_ = nullptr;
         ++round_;
     }
-    work_ready_.notify_all();
+    // One wake-up a seat: helpers that this round can't use sleep on.
+    for (unsigned i = 0; i < seats; ++i) work_ready_.notify_one();
     take_tasks();
-    look_out([this] { return busy_ == 0; });
     std::unique_lock lock(mutex_);
-    // The task must outlive every helper's use of it. A helper that wakes
-    // only after all tasks are taken never touches it.
+    // No helper takes a seat once the tasks are all taken, so only those at
+    // work are waited for; the task must outlive their use of it.
     work_done_.wait(lock, [this] { return busy_ == 0; });
+    seats_ = 0;
     task_ = nullptr;
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
@@ -91,13 +91,11 @@ void WorkerPool::help() {
     unsigned long seen = 0;
     std::unique_lock lock(mutex_);
     while (true) {
-        lock.unlock();
-        look_out([&] { return stopping_ || round_ != seen; });
-        lock.lock();
-        work_ready_.wait(lock, [&] { return stopping_ || round_ != seen; });
+        work_ready_.wait(lock, [&] { return stopping_ || (round_ != seen && seats_ > 0); });
         if (stopping_) return;
         seen = round_;
         if (next_ >= count_) continue;
+        --seats_;
         ++busy_;
         lock.unlock();
         take_tasks();
