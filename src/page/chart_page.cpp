@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -165,7 +164,10 @@ Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
                 // vain (a failure comes back from run() all the same).
                 struct Said {
                     std::atomic<bool>& flag;
-                    ~Said() { flag.store(true, std::memory_order_release); }
+                    ~Said() {
+                        flag.store(true, std::memory_order_release);
+                        flag.notify_one();
+                    }
                 } const said{laid_out};
                 f.layout = lay_out(data);
             }
@@ -179,7 +181,7 @@ Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
             // The path is made here, where the mean is still in the cache.
             // Part 0 is handed out before this one and is under way, so
             // the layout comes.
-            while (!laid_out.load(std::memory_order_acquire)) std::this_thread::yield();
+            laid_out.wait(false, std::memory_order_acquire);
             f.rolling_d = rolling_path(f.layout, mean);
         } else {
             append_score_text(f.score_text, f.marks, data);
