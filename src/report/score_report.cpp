@@ -45,15 +45,25 @@ platform::InputFile::Range without_mark(const platform::InputFile& file, platfor
     return {first.offset + mark, first.size - mark};
 }
 
-// The ranges of a regular file, then what comes block by block: a pipe's or
-// a device's bytes, or what was appended since the opening.
+// A regular file viewed whole, or where it can't be, its ranges; then what
+// comes block by block: a pipe's or a device's bytes, or what was appended
+// since the opening. The view's bytes are let go of as they are scanned, so
+// that the log takes no more memory than the pieces at work.
 void feed_log(platform::InputFile& file, scan::ParallelLogScanner& scanner) {
+    const std::string_view view = file.view();
+    if (!view.empty()) {
+        const scan::ParallelLogScanner::Upkeep upkeep{
+            [] { platform::act_on_interrupt(); },
+            [&file](std::string_view part) { file.let_go_of(part); },
+        };
+        scanner.feed(view.substr(scan::leading_mark_size(view)), upkeep);
+    }
     const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
         file.read_at(offset, into);
     };
     auto range = file.next_range();
-    const bool in_blocks = range.size == 0;
-    if (!in_blocks) range = without_mark(file, range);
+    const bool in_blocks = view.empty() && range.size == 0;
+    if (range.size > 0) range = without_mark(file, range);
     for (; range.size > 0; range = file.next_range()) scanner.feed_range(range.offset, range.size, read_at);
     if (in_blocks) {
         // The first bytes, held until they show whether they are a mark.
@@ -121,16 +131,21 @@ std::string list_chunk(std::span<const double> scores, std::size_t from) {
     return listing;
 }
 
+// A helper pays for itself in the listing once it has this many chunks
+// to make: below, waking it costs about what it takes off the caller.
+constexpr std::size_t chunks_per_helper = 8;
+
 // Made on the pool a batch of chunks at a time, so that the listing
 // waiting to be written stays small, and written in order.
 void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
     const std::size_t chunks = (scores.size() + chunk - 1) / chunk;
     const std::size_t batch = 4 * (std::size_t{pool.helpers()} + 1);
+    const auto helpers = static_cast<unsigned>(std::min(batch, chunks) / chunks_per_helper);
     std::vector<std::string> listed;
     for (std::size_t first = 0; first < chunks; first += batch) {
         const std::size_t count = std::min(batch, chunks - first);
         listed.assign(count, {});
-        pool.run(count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); });
+        pool.run(count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); }, helpers);
         for (const std::string& text : listed) platform::write_out(text);
     }
 }
@@ -138,11 +153,13 @@ void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
 }  // namespace
 
 ScoreList score_report(const std::string& folder, pool::WorkerPool& pool) {
-    scan::ParallelLogScanner scanner(platform::decode_default_text, pool);
+    scan::ParallelLogScanner scanner(platform::decode_default_text, pool,
+                                     scan::ParallelLogScanner::default_piece_size, scan::kernels::fastest_kernel(),
+                                     scan::ParallelLogScanner::default_step, scan::Keeps::scores);
     read_log(scanner, folder);
     // The scores were read as the log was scanned; they are listed up to
     // the first that isn't a number.
-    scan::ParallelLogScanner::Scores scores = scanner.scores();
+    scan::ParallelLogScanner::Scores scores = scanner.take_scores();
     list_scores(scores.values, pool);
     if (scores.first_bad) fail_score(*scores.first_bad, scores.values.size());
     platform::flush_out();

@@ -85,8 +85,8 @@ std::string_view score_of(std::string_view utf8, bool has_line_end) {
 
 }  // namespace
 
-LogScanner::LogScanner(LineDecoder decoder, scan::kernels::Kernel kernel)
-    : decoder_(std::move(decoder)), kernel_(kernel) {}
+LogScanner::LogScanner(LineDecoder decoder, scan::kernels::Kernel kernel, Keeps keeps)
+    : decoder_(std::move(decoder)), kernel_(kernel), keeps_(keeps) {}
 
 void LogScanner::feed(std::string_view block) {
     if (!ok() || block.empty()) return;
@@ -159,6 +159,18 @@ void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
 
 void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at) {
     if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
+    if (keeps_ == Keeps::scores) {
+        // The text is read where it stands; only a score that isn't a
+        // number is kept, for its report, and nothing after it.
+        if (!report_lines_.empty()) return;
+        const std::string_view score = score_of(utf8, has_line_end);
+        const text::ScoreReading reading = text::read_score(score);
+        if (reading.status == text::ScoreStatus::ok)
+            scores_.push_back(reading.value);
+        else
+            report_lines_.push_back({keep(score), line_count_});
+        return;
+    }
     const std::string_view score = keep(score_of(utf8, has_line_end));
     report_lines_.push_back({score, line_count_});
     if (scores_.size() + 1 < report_lines_.size()) return;  // one before didn't read
@@ -167,7 +179,13 @@ void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::
 }
 
 void LogScanner::add_cut_report_line(std::string_view head) {
+    if (keeps_ == Keeps::scores && !report_lines_.empty()) return;
     report_lines_.push_back({keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
+}
+
+const ReportLine* LogScanner::first_bad_score() const {
+    const std::size_t at = keeps_ == Keeps::scores ? 0 : scores_.size();
+    return at < report_lines_.size() ? &report_lines_[at] : nullptr;
 }
 
 std::string_view LogScanner::keep(std::string_view score) {

@@ -30,10 +30,16 @@ struct ReportLine {
 // of its own in UTF-8 and in the double-byte code pages alike.
 using LineDecoder = std::function<bool(std::string_view bytes, std::string& utf8)>;
 
+// What a scanner keeps of the report lines: every one with its score
+// text, or only their scores and the first whose score isn't a number,
+// which is all that the listing needs.
+enum class Keeps { every_report_line, scores };
+
 class LogScanner {
 public:
     // The kernel is for tests, which hold every kernel against the portable one.
-    explicit LogScanner(LineDecoder decoder, scan::kernels::Kernel kernel = scan::kernels::fastest_kernel());
+    explicit LogScanner(LineDecoder decoder, scan::kernels::Kernel kernel = scan::kernels::fastest_kernel(),
+                        Keeps keeps = Keeps::every_report_line);
 
     // Lines may straddle blocks, a CR LF pair included.
     void feed(std::string_view block);
@@ -45,10 +51,16 @@ public:
     // The lines ended so far; after finish(), with an unended last line.
     std::size_t line_count() const { return line_count_; }
 
+    // Keeping only scores, this holds the first report line whose score
+    // isn't a number, if there is one, and no other.
     const std::vector<ReportLine>& report_lines() const { return report_lines_; }
     // The report lines' scores, read as numbers (text::read_score), up to
     // the first line whose score isn't one; the next report line is that.
     const std::vector<double>& scores() const { return scores_; }
+    // That line, if there is one.
+    const ReportLine* first_bad_score() const;
+    // The scores, to keep, once finish() has been called.
+    std::vector<double> take_scores() { return std::move(scores_); }
 
 private:
     void scan_lines(std::string_view lines);
@@ -65,6 +77,7 @@ private:
 
     LineDecoder decoder_;
     scan::kernels::Kernel kernel_;
+    Keeps keeps_;
     std::size_t line_count_ = 0;  // lines ended so far
     std::size_t bad_line_ = 0;
     bool after_cr_ = false;  // the previous block ended in a CR

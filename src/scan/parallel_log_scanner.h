@@ -33,9 +33,20 @@ public:
     // read bytes stay in the cache.
     static constexpr std::size_t default_step = std::size_t{64} << 10;
     ParallelLogScanner(LineDecoder decoder, pool::WorkerPool& pool, std::size_t piece_size = default_piece_size,
-                       scan::kernels::Kernel kernel = scan::kernels::fastest_kernel(), std::size_t step = default_step);
+                       scan::kernels::Kernel kernel = scan::kernels::fastest_kernel(), std::size_t step = default_step,
+                       Keeps keeps = Keeps::every_report_line);
 
     void feed(std::string_view block);
+    // What the scan of a long block, a view of the whole log, does on its
+    // way: `checkpoint` is called on the caller's thread between steps, and
+    // `done_with` on any, with bytes of pieces that have been scanned, some
+    // megabytes at a time (those of a line that runs on over whole pieces
+    // may come twice).
+    struct Upkeep {
+        std::function<void()> checkpoint;
+        std::function<void(std::string_view)> done_with;
+    };
+    void feed(std::string_view block, const Upkeep& upkeep);
     // Fills `into` with the bytes at `offset`, from any thread; throws where
     // it can't.
     using ReadAt = std::function<void(std::uint64_t offset, std::span<char> into)>;
@@ -58,17 +69,21 @@ public:
     Scores scores() const;
 
     std::size_t report_count() const;
-    // The pieces' scanners kept: those with report lines, and the last.
+    // The pieces' scanners kept: those with report lines or scores, and the last.
     std::size_t kept_pieces() const { return parts_.size(); }
+    // As scores(), taken out: the scanner keeps no score (the first bad
+    // line's text stays with it).
+    Scores take_scores();
     // In the log's order, numbered over the whole log; none once !ok().
     void for_each_report_line(const std::function<void(const ReportLine&)>& visit) const;
 
 private:
     LogScanner& last_part();
     template <class Source>
-    void feed_source(const Source& source);
+    void feed_source(const Source& source, const Upkeep* upkeep);
     template <class Source>
-    void share_out(const Source& source);
+    void share_out(const Source& source, const Upkeep* upkeep);
+    unsigned helpers_for(std::size_t pieces) const;
     void settle(std::size_t from);
 
     LineDecoder decoder_;
@@ -76,6 +91,7 @@ private:
     std::size_t piece_size_;
     scan::kernels::Kernel kernel_;
     std::size_t step_;
+    Keeps keeps_;
     // Each starts at a line start and ends after a line end; only the last
     // may still grow.
     struct Part {
@@ -84,6 +100,10 @@ private:
     };
     std::vector<Part> parts_;
     std::size_t bad_line_ = 0;  // of the first part that failed
+    // The parts' scores in order, each part's as `part_scores` gives them,
+    // up to the first bad line.
+    template <class PartScores>
+    static Scores gather(const std::vector<Part>& parts, PartScores part_scores);
 };
 
 }  // namespace scan

@@ -163,6 +163,90 @@ TEST(ParallelLogScanner, GivesWhatOneScannerGives) {
     }
 }
 
+// Keeping scores only, a scan gives the scores up to the first report line
+// whose score isn't a number, and that line, as a scanner that keeps every
+// report line does; shared out or not.
+TEST(ParallelLogScanner, KeepingScoresOnlyGivesTheScoresAndTheFirstBadLine) {
+    struct Case {
+        const char* what;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"scores only", report_line(1) + report_line(2) + report_line(3, "")},
+        {"mixed lines", mixed_log(15, 400)},
+        {"a score that isn't a number, then more", mixed_log(5, 100) + "Rendering (Multiple CPU):  12x4 pts\n" +
+                                                       report_line(7) + "Rendering (Multiple CPU): ?\n"},
+        {"a marker far right, cut",
+         report_line(3) + std::string(70'000, 'x') + std::string(scan::marker) + "\r\n" + report_line(4)},
+        {"no report line", "nothing here\r\n"},
+        {"undecodable byte", mixed_log(11, 50) + "\xFF\n" + report_line(9)},
+    };
+    pool::WorkerPool pool(3);
+    for (const Case& c : cases) {
+        scan::LogScanner whole(text::decode_strict_utf8);
+        whole.feed(c.log);
+        whole.finish();
+        for (const std::size_t piece : {std::size_t{7}, std::size_t{4096}, c.log.size() + 1}) {
+            scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, piece, scan::kernels::fastest_kernel(),
+                                             scan::ParallelLogScanner::default_step, scan::Keeps::scores);
+            scanner.feed(c.log);
+            scanner.finish();
+            ASSERT_EQ(scanner.bad_line(), whole.bad_line()) << c.what << ", pieces of " << piece;
+            const scan::ParallelLogScanner::Scores got = scanner.take_scores();
+            EXPECT_EQ(got.values, whole.ok() ? whole.scores() : std::vector<double>{}) << c.what << ", " << piece;
+            const scan::ReportLine* bad = whole.ok() ? whole.first_bad_score() : nullptr;
+            ASSERT_EQ(got.first_bad.has_value(), bad != nullptr) << c.what << ", " << piece;
+            if (bad == nullptr) continue;
+            EXPECT_EQ(got.first_bad->score, bad->score) << c.what << ", " << piece;
+            EXPECT_EQ(got.first_bad->number, bad->number) << c.what << ", " << piece;
+            EXPECT_EQ(got.first_bad->cut, bad->cut) << c.what << ", " << piece;
+        }
+    }
+}
+
+// A view's bytes are let go of once each, and the checkpoint is called on
+// the caller only.
+TEST(ParallelLogScanner, LetsGoOfAViewInOrderBehindThePieces) {
+    std::string log;
+    for (int i = 0; i < 200'000; ++i) log += i % 40 == 39 ? report_line(i) : "Render bucket done in 123.45 ms\r\n";
+    pool::WorkerPool pool(3);
+    const auto caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::string_view> let_go;
+    std::size_t checkpoints = 0;
+    bool off_caller = false;
+    const scan::ParallelLogScanner::Upkeep upkeep{
+        [&] {
+            const std::lock_guard lock(mutex);
+            ++checkpoints;
+            off_caller = off_caller || std::this_thread::get_id() != caller;
+        },
+        [&](std::string_view part) {
+            const std::lock_guard lock(mutex);
+            let_go.push_back(part);
+        },
+    };
+    // Pieces of 64 KiB: 32 to a block let go of.
+    scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 64 << 10);
+    scanner.feed(log, upkeep);
+    scanner.finish();
+    EXPECT_FALSE(off_caller);
+    EXPECT_GT(checkpoints, 0U);
+    ASSERT_FALSE(let_go.empty());
+    std::sort(let_go.begin(), let_go.end(), [](std::string_view a, std::string_view b) { return a.data() < b.data(); });
+    const char* next = log.data();
+    std::size_t bytes = 0;
+    for (const std::string_view part : let_go) {
+        EXPECT_GE(part.data(), next);
+        next = part.data() + part.size();
+        bytes += part.size();
+    }
+    EXPECT_LE(next, log.data() + log.size());
+    EXPECT_EQ(bytes, log.size());
+    EXPECT_EQ(scanner.report_count(), 5000U);
+    EXPECT_GT(let_go.size(), 2U);
+}
+
 TEST(ParallelLogScanner, NumbersLinesOverTheWholeLog) {
     // Report lines in pieces far from the first, on a pool and on the caller alone.
     std::string log;
@@ -258,6 +342,28 @@ TEST(WorkerPool, HasEveryHelperAtWork) {
         EXPECT_FALSE(timed_out) << helpers << " helpers: only " << seen.size() << " threads came";
         EXPECT_EQ(seen.size(), threads) << helpers;
         pool.retire();
+    }
+}
+
+// A round that may use `most` helpers runs on no more threads than that
+// and the caller, whatever the pool has started before.
+TEST(WorkerPool, UsesNoMoreHelpersThanARoundMay) {
+    pool::WorkerPool pool(6);
+    for (const unsigned most : {6u, 0u, 1u, 3u, 6u, 2u}) {
+        std::mutex mutex;
+        std::set<std::thread::id> seen;
+        std::vector<int> runs(400, 0);
+        pool.run(
+            runs.size(),
+            [&](std::size_t i) {
+                ++runs[i];
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                const std::lock_guard lock(mutex);
+                seen.insert(std::this_thread::get_id());
+            },
+            most);
+        EXPECT_EQ(runs, std::vector<int>(runs.size(), 1)) << most;
+        EXPECT_LE(seen.size(), most + 1) << most;
     }
 }
 
