@@ -74,6 +74,16 @@ def holders(path):
     return found
 
 
+def maps(pid, path):
+    """Whether the process has that file mapped, as it reads a regular file."""
+    target = os.path.realpath(path)
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any(line.rstrip("\n").endswith(" " + target) for line in f)
+    except OSError:
+        return False
+
+
 def bytes_read(pid):
     """What the process has read so far, from files and pipes alike."""
     try:
@@ -341,12 +351,15 @@ class OddLogs(Case):
         p.stdin.write(b"n\n\n")
         p.stdin.close()
         self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
-        # Being read: a mebibyte read since it was opened, so its size was taken before.
+        # Being read: mapped, or a mebibyte read since it was opened, so its
+        # size was taken before.
         opened_at = {}
 
         def reading():
             self.assertIsNone(p.poll(), "the program ended before it was seen reading the log")
             for pid in holders(f.file(LOG)):
+                if maps(pid, f.file(LOG)):
+                    return True
                 opened_at.setdefault(pid, bytes_read(pid))
                 if bytes_read(pid) - opened_at[pid] >= 1 << 20:
                     return True
