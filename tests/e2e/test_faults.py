@@ -432,6 +432,19 @@ class Interrupts(Case):
         self.assertEqual(f.calls(), [])
         self.assertEqual(f.read(LOG), report_line(1500).encode())
 
+    def test_interrupt_while_a_long_log_is_scanned_lists_nothing(self):
+        f = Folder()
+        f.write(LOG, report_line(1500))
+        with open(f.file(LOG), "r+b") as log:
+            log.truncate(1 << 30)  # sparse, and slow to scan: one line of NUL bytes
+        p = self.start(f, b"n\n\n")
+        self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
+        self.wait_until(lambda: any(maps(pid, f.file(LOG)) for pid in holders(f.file(LOG))))
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=60)
+        self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断")
+        self.assertEqual(f.calls(), [])
+
 
 @unittest.skipUnless(POSIX, "terminals as POSIX has them")
 class Terminal(Case):
