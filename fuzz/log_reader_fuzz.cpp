@@ -148,6 +148,29 @@ Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
     return out;
 }
 
+// A scan that keeps scores only must list what the listing above lists, and
+// name the same line where it stops.
+void check_scores_only(std::string_view bytes, Blocks& blocks, const Outcome& whole) {
+    static pool::WorkerPool pool(2);
+    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % 4096,
+                                     scan::kernels::fastest_kernel(), scan::ParallelLogScanner::default_step,
+                                     scan::Keeps::scores);
+    scanner.feed(bytes);
+    scanner.finish();
+    FUZZ_CHECK(scanner.bad_line() == whole.bad_line, bytes);
+    const scan::ParallelLogScanner::Scores scores = scanner.take_scores();
+    std::size_t listed = 0;
+    while (listed < whole.listing.size() && whole.listing[listed].rfind("failure", 0) != 0) ++listed;
+    FUZZ_CHECK(scores.values.size() == listed, bytes);
+    for (std::size_t i = 0; i < listed; ++i)
+        FUZZ_CHECK(text::format_whole(scores.values[i]) == whole.listing[i], bytes);
+    FUZZ_CHECK(scores.first_bad.has_value() == (listed < whole.listing.size()), bytes);
+    if (scores.first_bad) {
+        FUZZ_CHECK(scores.first_bad->number == whole.lines[listed].number, bytes);
+        FUZZ_CHECK(std::string(scores.first_bad->score) == whole.lines[listed].score, bytes);
+    }
+}
+
 std::string inflate(std::string_view input) {
     constexpr char run = '\xF5';
     constexpr std::size_t unit = 256;
@@ -187,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Blocks shared_blocks(bytes);
     FUZZ_CHECK(read_log_shared(bytes, shared_blocks) == whole, bytes);
+    check_scores_only(bytes, shared_blocks, whole);
 
     const reference::Log expected = reference::scan_log(bytes);
     FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);
