@@ -94,14 +94,13 @@ void unmap_view(const char* view, std::uint64_t size) noexcept {
 }
 
 void let_go_of(const char* view, const char* begin, std::size_t size) noexcept {
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto base = reinterpret_cast<std::uintptr_t>(view);
-    const auto from = reinterpret_cast<std::uintptr_t>(begin);
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = static_cast<std::size_t>(begin - view);
     // Whole pages inside the part only: the bytes on either side may still be read.
-    const std::uintptr_t first = base + (from - base + page - 1) / page * page;
-    const std::uintptr_t end = base + (from + size - base) / page * page;
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t end = (from + size) / page * page;
     // The pages stay in the page cache; touched again, they come back.
-    if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    if (end > first) (void)::madvise(const_cast<char*>(view) + first, end - first, MADV_DONTNEED);
 }
 
 void guard_views(const std::string& report) {

@@ -107,14 +107,13 @@ void unmap_view(const char* view, std::uint64_t /*size*/) noexcept {
 }
 
 void let_go_of(const char* view, const char* begin, std::size_t size) noexcept {
-    constexpr std::uintptr_t page = 4096;
-    const auto base = reinterpret_cast<std::uintptr_t>(view);
-    const auto from = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = base + (from - base + page - 1) / page * page;
-    const std::uintptr_t end = base + (from + size - base) / page * page;
+    constexpr std::size_t page = 4096;
+    const auto from = static_cast<std::size_t>(begin - view);
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t end = (from + size) / page * page;
     // Unlocking pages that were never locked takes them out of the working
     // set, which is what is wanted here; it then reports that they weren't.
-    if (end > first) (void)::VirtualUnlock(reinterpret_cast<void*>(first), end - first);
+    if (end > first) (void)::VirtualUnlock(const_cast<char*>(view) + first, end - first);
 }
 
 void guard_views(const std::string& report) {

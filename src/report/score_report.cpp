@@ -145,7 +145,8 @@ void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
     for (std::size_t first = 0; first < chunks; first += batch) {
         const std::size_t count = std::min(batch, chunks - first);
         listed.assign(count, {});
-        pool.run(count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); }, helpers);
+        pool.run(
+            count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); }, helpers);
         for (const std::string& text : listed) platform::write_out(text);
     }
 }
@@ -153,9 +154,9 @@ void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
 }  // namespace
 
 ScoreList score_report(const std::string& folder, pool::WorkerPool& pool) {
-    scan::ParallelLogScanner scanner(platform::decode_default_text, pool,
-                                     scan::ParallelLogScanner::default_piece_size, scan::kernels::fastest_kernel(),
-                                     scan::ParallelLogScanner::default_step, scan::Keeps::scores);
+    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, scan::ParallelLogScanner::default_piece_size,
+                                     scan::kernels::fastest_kernel(), scan::ParallelLogScanner::default_step,
+                                     scan::Keeps::scores);
     read_log(scanner, folder);
     // The scores were read as the log was scanned; they are listed up to
     // the first that isn't a number.

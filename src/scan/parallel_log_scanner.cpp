@@ -137,6 +137,15 @@ private:
     LetGo let_go_;
 };
 
+// A helper pays for itself once it has this many pieces to scan: below,
+// starting or waking it costs the caller about what it takes off it.
+constexpr std::size_t pieces_per_helper = 2;
+
+unsigned helpers_for(std::size_t pieces) {
+    const unsigned idle = platform::idle_processors();
+    return static_cast<unsigned>(std::min<std::size_t>(idle - 1, pieces / pieces_per_helper));
+}
+
 }  // namespace
 
 ParallelLogScanner::ParallelLogScanner(LineDecoder decoder, pool::WorkerPool& pool, std::size_t piece_size,
@@ -177,15 +186,6 @@ void ParallelLogScanner::feed_source(const Source& source, const Upkeep* upkeep)
     else
         share_out(source, upkeep);
     settle(from);
-}
-
-// A helper pays for itself once it has this many pieces to scan: below,
-// starting or waking it costs the caller about what it takes off it.
-constexpr std::size_t pieces_per_helper = 2;
-
-unsigned ParallelLogScanner::helpers_for(std::size_t pieces) const {
-    const unsigned idle = platform::idle_processors();
-    return static_cast<unsigned>(std::min<std::size_t>(idle - 1, pieces / pieces_per_helper));
 }
 
 // Piece j covers the source from just after the first LF in its own span

@@ -83,7 +83,6 @@ private:
     void feed_source(const Source& source, const Upkeep* upkeep);
     template <class Source>
     void share_out(const Source& source, const Upkeep* upkeep);
-    unsigned helpers_for(std::size_t pieces) const;
     void settle(std::size_t from);
 
     LineDecoder decoder_;
