@@ -13,6 +13,8 @@
 namespace platform {
 
 std::thread start_helper(std::function<void()> body, unsigned index) {
+    // Without the placing, seven helpers started on a 32 or 256 MiB log
+    // made the whole run 0.2-2.8 ms slower (best of 21, two sets of runs).
     if (!os::helpers_need_sending_off()) return std::thread(std::move(body));
     // The helper lets go only once it has been sent off: the other way
     // round, it would stay on one processor for good.
@@ -20,7 +22,6 @@ std::thread start_helper(std::function<void()> body, unsigned index) {
     std::thread helper([sent, body = std::move(body)] {
         sent->wait(false);
         os::let_go();
-        os::make_heap_room();
         body();
     });
     os::send_off(helper, index);

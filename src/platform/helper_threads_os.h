@@ -16,8 +16,6 @@ bool helpers_need_sending_off() noexcept;
 void send_off(std::thread& helper, unsigned index) noexcept;
 // Lets the calling helper run anywhere it may again.
 void let_go() noexcept;
-// Makes room at once in the calling thread's heap for its share of the work.
-void make_heap_room() noexcept;
 // The processors this process may run on; at least 1.
 unsigned usable_processors() noexcept;
 // The threads that run or wait for a processor right now, over the whole

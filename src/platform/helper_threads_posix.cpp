@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
-#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -57,19 +56,6 @@ void send_off(std::thread& helper, unsigned index) noexcept {
 void let_go() noexcept {
     const Processors& p = processors();
     if (!p.others.empty()) (void)::pthread_setaffinity_np(::pthread_self(), sizeof p.allowed, &p.allowed);
-}
-
-// glibc grows a thread's own heap a few pages at a time, and each growth
-// changes the process's memory map, which held up the other helpers' page
-// faults for milliseconds. So each helper makes room at once for what its
-// share of the work will hold, and keeps it (nothing freed is handed back
-// to the system; see keep_freed_memory).
-void make_heap_room() noexcept {
-#ifdef __GLIBC__
-    constexpr std::size_t room = std::size_t{4} << 20;
-    void* volatile block = std::malloc(room);  // volatile: not to be left out as unused
-    std::free(block);
-#endif
 }
 
 unsigned usable_processors() noexcept {

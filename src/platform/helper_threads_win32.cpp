@@ -13,7 +13,6 @@ namespace platform::os {
 bool helpers_need_sending_off() noexcept { return false; }
 void send_off(std::thread& /*helper*/, unsigned /*index*/) noexcept {}
 void let_go() noexcept {}
-void make_heap_room() noexcept {}
 
 unsigned usable_processors() noexcept {
     DWORD_PTR process = 0;

@@ -14,7 +14,5 @@ void open_closed_standard_streams();
 // A closed pipe on stdout, or a file grown past the size limit, becomes a
 // write error that we report, not a silent death by signal.
 void report_failed_writes();
-// Memory the program frees is kept for its own reuse.
-void keep_freed_memory();
 
 }  // namespace platform::os

@@ -1,9 +1,6 @@
 // Linux: the process's start-up settings. OS calls only.
-#include <csignal>  // which also tells whether the C library is glibc
+#include <csignal>
 #include <initializer_list>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,18 +21,6 @@ void open_closed_standard_streams() {
 
 void report_failed_writes() {
     for (const int sig : quiet_signals) (void)std::signal(sig, SIG_IGN);  // valid signals: can't fail
-}
-
-void keep_freed_memory() {
-#ifdef __GLIBC__
-    // Memory handed back to the system while the scan's threads run costs
-    // each processor that runs one of them a flush of its address cache,
-    // an interrupt apiece on a virtual machine: freeing the log's report
-    // lines took 0.15-0.4 ms that way. This program lives for seconds, so
-    // it keeps what it frees for reuse and maps nothing on its own.
-    (void)::mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    (void)::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-#endif
 }
 
 }  // namespace platform::os
