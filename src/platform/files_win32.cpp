@@ -19,15 +19,15 @@ namespace {
 // raises an access violation inside it (so Wine does it for any failure).
 // While a view is mapped either is reported like the read error it is.
 std::string in_page_report;
-const char* volatile view_begin = nullptr;
-const char* volatile view_end = nullptr;
+// The view's addresses as numbers, as the fault gives its address.
+volatile std::uintptr_t view_begin = 0;
+volatile std::uintptr_t view_end = 0;
 void* guard_handle = nullptr;
 
 LONG WINAPI on_in_page_error(EXCEPTION_POINTERS* exception) {
     const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-    const auto* address =
-        record.NumberParameters >= 2 ? reinterpret_cast<const char*>(record.ExceptionInformation[1]) : nullptr;
-    const bool in_view = address != nullptr && address >= view_begin && address < view_end;
+    const std::uintptr_t address = record.NumberParameters >= 2 ? record.ExceptionInformation[1] : 0;
+    const bool in_view = address != 0 && address >= view_begin && address < view_end;
     if (record.ExceptionCode != EXCEPTION_IN_PAGE_ERROR &&
         !(record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && in_view))
         return EXCEPTION_CONTINUE_SEARCH;
@@ -95,14 +95,14 @@ const char* map_view(File file, std::uint64_t size) {
     if (!mapping) return nullptr;
     const void* view = ::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, static_cast<std::size_t>(size));
     if (view == nullptr) return nullptr;
-    view_begin = static_cast<const char*>(view);
+    view_begin = reinterpret_cast<std::uintptr_t>(view);
     view_end = view_begin + size;
-    return view_begin;
+    return static_cast<const char*>(view);
 }
 
 void unmap_view(const char* view, std::uint64_t /*size*/) noexcept {
-    view_begin = nullptr;
-    view_end = nullptr;
+    view_begin = 0;
+    view_end = 0;
     (void)::UnmapViewOfFile(view);  // fails only for an address that is no view
 }
 
