@@ -1,11 +1,10 @@
 // Linux: the process's start-up settings. OS calls only.
-#include <csignal>
-#include <initializer_list>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <initializer_list>
 
 #include "platform/os_posix.h"
 #include "platform/process_start_os.h"
