@@ -16,13 +16,11 @@
 
 namespace {
 
-double run_seconds(const std::string& program, bool sampled) {
+double run_seconds(platform::ClockSampler& sampler, const std::string& program, bool sampled) {
     const auto start = std::chrono::steady_clock::now();
-    {
-        platform::ClockSampler sampler;
-        if (!sampled) (void)sampler.stop();
-        platform::run_to_file(program, {"-cb_cpux"}, "pyR15.txt", platform::OutputMode::truncate);
-    }
+    if (sampled) sampler.start();
+    platform::run_to_file(program, {"-cb_cpux"}, "pyR15.txt", platform::OutputMode::truncate);
+    if (sampled) (void)sampler.stop();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -46,14 +44,15 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(dir);
     std::ofstream("fake_r15_script.txt") << "burn " << millions << "\nscore 1500\n";
     platform::init_process();
+    platform::ClockSampler sampler;
     for (int round = 1; round <= 3; ++round) {
         std::vector<double> with;
         std::vector<double> without;
         for (int k = 0; k < runs; ++k) {
             // Alternately first, so that a drift of the host weighs on both.
             const bool first = k % 2 == 0;
-            (first ? with : without).push_back(run_seconds(program, first));
-            (first ? without : with).push_back(run_seconds(program, !first));
+            (first ? with : without).push_back(run_seconds(sampler, program, first));
+            (first ? without : with).push_back(run_seconds(sampler, program, !first));
         }
         const double a = median(without);
         const double b = median(with);

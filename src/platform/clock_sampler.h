@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -24,9 +25,10 @@ struct RunClock {
 // Mean and lowest of `samples_mhz`; nothing without samples.
 std::optional<RunClock> summarise_clock(std::span<const double> samples_mhz);
 
-// Samples the clock every `interval` on a thread of its own, from its
-// making until stop(); the thread sleeps in between and wakes at once for
-// the stop.
+// Samples the clock every `interval` while a run goes, on one thread for
+// the whole series: started once rather than for every run, which would
+// cost a short run more than the run loop itself. The thread sleeps in
+// between; a run's samples come every interval from its start.
 class ClockSampler {
 public:
     static constexpr std::chrono::milliseconds interval{500};
@@ -36,16 +38,24 @@ public:
     ClockSampler(const ClockSampler&) = delete;
     ClockSampler& operator=(const ClockSampler&) = delete;
 
-    // Ends the sampling and sums it up; nothing for a run shorter than the
-    // interval or where the clock is unknown.
+    // Begins a run's sampling.
+    void start() noexcept;
+    // Ends it and sums it up; nothing for a run shorter than the interval
+    // or where the clock is unknown.
     std::optional<RunClock> stop() noexcept;
 
 private:
-    void sample_until_stopped() noexcept;
+    enum class State { idle, sampling, quitting };
+
+    void serve() noexcept;
+    void sample_run(std::unique_lock<std::mutex>& lock, std::uint64_t run,
+                    std::chrono::steady_clock::time_point start) noexcept;
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool stopping_ = false;
+    State state_ = State::idle;
+    std::uint64_t run_ = 0;  // which run's samples a reading belongs to
+    std::chrono::steady_clock::time_point run_start_;
     std::vector<double> samples_mhz_;
     std::thread thread_;
 };

@@ -15,11 +15,11 @@ namespace platform {
 std::thread start_helper(std::function<void()> body, unsigned index) {
     // Without the placing, seven helpers started on a 32 or 256 MiB log
     // made the whole run 0.2-2.8 ms slower (best of 21, two sets of runs).
-    if (!os::helpers_need_sending_off()) return std::thread(std::move(body));
+    if (!os::helpers_need_sending_off()) return os::start_thread(std::move(body));
     // The helper lets go only once it has been sent off: the other way
     // round, it would stay on one processor for good.
     auto sent = std::make_shared<std::atomic<bool>>(false);
-    std::thread helper([sent, body = std::move(body)] {
+    std::thread helper = os::start_thread([sent, body = std::move(body)] {
         sent->wait(false);
         os::let_go();
         body();
@@ -29,6 +29,8 @@ std::thread start_helper(std::function<void()> body, unsigned index) {
     sent->notify_one();
     return helper;
 }
+
+std::thread start_thread(std::function<void()> body) { return os::start_thread(std::move(body)); }
 
 unsigned idle_processors() {
     const unsigned usable = os::usable_processors();

@@ -16,6 +16,11 @@ namespace platform {
 // let go to any once it runs.
 std::thread start_helper(std::function<void()> body, unsigned index);
 
+// Runs `body` on a new thread of the program's own, which takes no signal
+// (they are the main thread's to wait for). std::system_error if the system
+// has no thread to give.
+std::thread start_thread(std::function<void()> body);
+
 // Of the processors this process may run on, those that nothing else
 // wants to run on right now, the caller's own counted in: at least 1. A
 // sample of the moment, for how many helpers a piece of work can use.

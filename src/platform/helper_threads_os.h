@@ -4,6 +4,7 @@
 // it was.
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace platform::os {
@@ -16,6 +17,10 @@ bool helpers_need_sending_off() noexcept;
 void send_off(std::thread& helper, unsigned index) noexcept;
 // Lets the calling helper run anywhere it may again.
 void let_go() noexcept;
+// A new thread running `body`, which takes no signal: signals are the main
+// thread's, which waits for them, and one taken by another thread would be
+// lost to it. std::system_error if the system has no thread to give.
+std::thread start_thread(std::function<void()> body);
 // The processors this process may run on; at least 1.
 unsigned usable_processors() noexcept;
 // The threads that run or wait for a processor right now, over the whole

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <csignal>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/helper_threads_os.h"
@@ -43,6 +46,23 @@ const Processors& processors() {
 }  // namespace
 
 bool helpers_need_sending_off() noexcept { return true; }
+
+std::thread start_thread(std::function<void()> body) {
+    // A new thread inherits its starter's mask, so the starter holds every
+    // signal back for as long as it takes to start one.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    (void)::pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        std::thread thread(std::move(body));
+        (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return thread;
+    } catch (...) {
+        (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
+}
 
 void send_off(std::thread& helper, unsigned index) noexcept {
     const Processors& p = processors();

@@ -3,7 +3,9 @@
 // at a time, so a helper is a plain thread. OS calls only.
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/helper_threads_os.h"
 #include "platform/windows_api.h"
@@ -11,6 +13,9 @@
 namespace platform::os {
 
 bool helpers_need_sending_off() noexcept { return false; }
+
+std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
 void send_off(std::thread& /*helper*/, unsigned /*index*/) noexcept {}
 void let_go() noexcept {}
 

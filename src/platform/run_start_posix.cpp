@@ -1,9 +1,11 @@
-// Linux: the benchmark and its sentinel, each forked and set up before it
-// runs, with nothing but system calls between the fork and the exec. OS
-// calls only; the reports are in run.cpp.
+// Linux: the benchmark, started as posix_spawn starts a program but tied to
+// us on its way, and its sentinel, forked; nothing but system calls between
+// the start and the exec. OS calls only; the reports are in run.cpp.
 #include "platform/run_start_posix.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -23,8 +26,7 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): not declar
 namespace platform::os {
 namespace {
 
-// What the benchmark's process tells us through its pipe when a step before
-// the program's start fails; the pipe closes unwritten when it starts.
+// The step before the program's start that failed, and why.
 struct ChildFailure {
     StartStep step;
     int error;
@@ -40,22 +42,70 @@ void set_disposition(int sig, void (*handler)(int)) noexcept {
 // has died already.
 bool tied_to(pid_t parent) noexcept { return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent; }
 
-[[noreturn]] void become_benchmark(const char* program, char* const* argv, int log, const sigset_t& mask, pid_t parent,
-                                   int report) noexcept {
-    const auto fail = [report](StartStep step) {
-        const ChildFailure failure{step, errno};
-        (void)!::write(report, &failure, sizeof failure);
+// What the benchmark's process needs before it becomes the benchmark, and
+// what it leaves there if a step fails. The process shares our memory until
+// its exec (we are held until then), so it reads this where it stands and
+// writes its failure into it: no pipe, and no copy of our pages.
+struct BenchmarkStart {
+    const char* program;
+    std::vector<char*> argv;
+    int log;
+    const sigset_t& mask;
+    pid_t parent;
+    ChildFailure failure{};
+    bool failed = false;
+};
+
+// Enough for the system calls below; the process has no other use for it.
+constexpr std::size_t child_stack_size = 64 * 1024;
+
+// A handler of ours must never run in the child: it would act on our
+// memory. All signals are held there until the program's own mask is set,
+// so every signal we catch goes back to its default first.
+void drop_our_handlers() noexcept {
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0) continue;
+        const bool caught =
+            (old.sa_flags & SA_SIGINFO) != 0 || (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN);
+        if (caught) set_disposition(sig, SIG_DFL);
+    }
+}
+
+int become_benchmark(void* arg) noexcept {
+    auto& start = *static_cast<BenchmarkStart*>(arg);
+    const auto fail = [&start](StartStep step) {
+        start.failure = ChildFailure{step, errno};
+        start.failed = true;
         ::_exit(127);
     };
+    drop_our_handlers();
     if (::setpgid(0, 0) != 0) fail(StartStep::process_group);
-    if (!tied_to(parent)) fail(StartStep::tie_to_us);
-    if (::dup2(log, STDOUT_FILENO) < 0) fail(StartStep::stdout_to_log);
+    if (!tied_to(start.parent)) fail(StartStep::tie_to_us);
+    if (::dup2(start.log, STDOUT_FILENO) < 0) fail(StartStep::stdout_to_log);
     if (const int claim = claim_descriptor(); claim >= 0 && ::fcntl(claim, F_SETFD, 0) != 0) fail(StartStep::claim);
     for (const int sig : quiet_signals) set_disposition(sig, SIG_DFL);
-    if (::sigprocmask(SIG_SETMASK, &mask, nullptr) != 0) fail(StartStep::signal_mask);
-    ::execve(program, argv, environ);
+    if (::sigprocmask(SIG_SETMASK, &start.mask, nullptr) != 0) fail(StartStep::signal_mask);
+    ::execve(start.program, start.argv.data(), environ);
     fail(StartStep::create);
-    ::_exit(127);  // not reached: fail() exits
+    return 127;  // not reached: fail() exits
+}
+
+// Starts the benchmark's process on `stack`, sharing our memory, and
+// returns once it has become the benchmark or failed on its way (as
+// posix_spawn starts a program, which can't tie it to us). Every signal is
+// held meanwhile, so that none is handled in the child. Its pid, or -1 with
+// the error in start.failure.
+pid_t clone_and_wait(BenchmarkStart& start, std::array<char, child_stack_size>& stack) {
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    (void)::pthread_sigmask(SIG_SETMASK, &all, &before);
+    char* const top = stack.data() + stack.size();  // stacks grow down on every Linux we build for
+    const pid_t pid = ::clone(become_benchmark, top, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    if (pid < 0) start.failure.error = errno;
+    (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return pid;
 }
 
 [[noreturn]] void be_sentinel(pid_t group, const sigset_t& interrupts, pid_t parent) noexcept {
@@ -76,16 +126,6 @@ bool tied_to(pid_t parent) noexcept { return ::prctl(PR_SET_PDEATHSIG, SIGKILL) 
     }
 }
 
-// What the child wrote before it would have started the program, if anything.
-std::optional<ChildFailure> read_failure(int report) {
-    ChildFailure child{};
-    ssize_t got = 0;
-    while ((got = ::read(report, &child, sizeof child)) < 0 && errno == EINTR) {
-    }
-    if (got != static_cast<ssize_t>(sizeof child)) return std::nullopt;
-    return child;
-}
-
 void reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -96,31 +136,20 @@ void reap(pid_t pid) {
 
 pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log, const sigset_t& mask,
                       std::optional<StartFailure>& failure) {
-    std::array<int, 2> report{};
-    if (::pipe2(report.data(), O_CLOEXEC) != 0) {
-        failure = StartFailure{StartStep::create, reason(errno)};
-        return 0;
-    }
-    const std::vector<char*> argv = argv_for(program, args);  // made before the fork: the child only calls the OS
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        (void)::close(report[0]);
-        become_benchmark(program.c_str(), argv.data(), log, mask, parent, report[1]);
-    }
-    const int fork_error = errno;
-    (void)::close(report[1]);
+    BenchmarkStart start{program.c_str(), argv_for(program, args), log, mask, ::getpid()};
+    // Made before the clone: the child only calls the OS. The stack is left
+    // as it is: the child needs no zeros, and clearing it took a tenth of
+    // the time we spend on a run.
+    alignas(16) std::array<char, child_stack_size> stack;
+    const pid_t pid = clone_and_wait(start, stack);
     if (pid < 0) {
-        (void)::close(report[0]);
-        failure = StartFailure{StartStep::create, reason(fork_error)};
+        failure = StartFailure{StartStep::create, reason(start.failure.error)};
         return 0;
     }
     (void)::setpgid(pid, pid);  // here too, so that the group is there before the sentinel joins it
-    const std::optional<ChildFailure> child = read_failure(report[0]);
-    (void)::close(report[0]);
-    if (!child) return pid;
+    if (!start.failed) return pid;
     reap(pid);
-    failure = StartFailure{child->step, reason(child->error)};
+    failure = StartFailure{start.failure.step, reason(start.failure.error)};
     return 0;
 }
 

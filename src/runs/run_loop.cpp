@@ -65,9 +65,9 @@ public:
     // Runs one description, timed, and shows where the series stands.
     void run(const RunDescription& description) {
         const auto start = std::chrono::steady_clock::now();
-        platform::ClockSampler sampler;
+        sampler_.start();
         const bool started = run_once(description);
-        const auto clock = sampler.stop();
+        const auto clock = sampler_.stop();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (!started) platform::show_progress_error();
         log_.run_ended(description.output, started ? clock : std::nullopt);
@@ -86,6 +86,7 @@ public:
 private:
     SeriesProgress progress_;
     LogFollower log_;
+    platform::ClockSampler sampler_;
     bool shown_;
 };
 

@@ -1,10 +1,15 @@
 // Linux only: a helper is moved to a processor of its own to start with,
-// and must be free to run on any of the process's processors once it runs.
+// and must be free to run on any of the process's processors once it runs;
+// no thread of ours but the main one takes a signal.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 
+#include <csignal>
 #include <cstddef>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/helper_threads.h"
@@ -38,6 +43,37 @@ TEST(StartHelper, LeavesEveryHelperFreeToRunAnywhereItsStarterMay) {
                                                    << " processors, its starter on " << CPU_COUNT(&starter);
         EXPECT_NE(where[i], std::thread::id()) << "helper " << i << " never ran";
         EXPECT_NE(where[i], std::this_thread::get_id()) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+bool blocks(const sigset_t& mask, int sig) { return sigismember(&mask, sig) == 1; }
+
+sigset_t mask_here() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    EXPECT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &mask), 0);
+    return mask;
+}
+
+// The main thread waits for SIGCHLD and the interrupts; a thread of ours
+// that took one would lose it to the main thread, which would wait on.
+TEST(StartThread, GivesTheNewThreadNoSignalAndLeavesTheStartersMaskAsItWas) {
+    const sigset_t before = mask_here();
+    ASSERT_FALSE(blocks(before, SIGCHLD));
+    sigset_t seen;
+    sigemptyset(&seen);
+    for (auto start : {+[](std::function<void()> body) { return platform::start_thread(std::move(body)); },
+                       +[](std::function<void()> body) { return platform::start_helper(std::move(body), 0); }}) {
+        start([&seen] { seen = mask_here(); }).join();
+        for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
+            EXPECT_TRUE(blocks(seen, sig)) << "a new thread takes signal " << sig;
+        const sigset_t after = mask_here();
+        for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
+            EXPECT_EQ(blocks(after, sig), blocks(before, sig)) << "the starter's mask changed for signal " << sig;
     }
 }
 
