@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -49,11 +50,14 @@ bool helpers_need_sending_off() noexcept { return true; }
 
 std::thread start_thread(std::function<void()> body) {
     // A new thread inherits its starter's mask, so the starter holds every
-    // signal back for as long as it takes to start one.
-    sigset_t all;
+    // signal back for as long as it takes to start one: all but those that
+    // a fault raises in the thread itself, a blocked one of which would end
+    // the process (SIGBUS is how a mapped log that shrank is reported).
+    sigset_t held;
     sigset_t before;
-    sigfillset(&all);
-    (void)::pthread_sigmask(SIG_SETMASK, &all, &before);
+    sigfillset(&held);
+    for (const int fault : {SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP}) sigdelset(&held, fault);
+    (void)::pthread_sigmask(SIG_SETMASK, &held, &before);
     try {
         std::thread thread(std::move(body));
         (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);

@@ -61,6 +61,7 @@ sigset_t mask_here() {
 
 // The main thread waits for SIGCHLD and the interrupts; a thread of ours
 // that took one would lose it to the main thread, which would wait on.
+// Faults are each thread's own.
 TEST(StartThread, GivesTheNewThreadNoSignalAndLeavesTheStartersMaskAsItWas) {
     const sigset_t before = mask_here();
     ASSERT_FALSE(blocks(before, SIGCHLD));
@@ -71,6 +72,10 @@ TEST(StartThread, GivesTheNewThreadNoSignalAndLeavesTheStartersMaskAsItWas) {
         start([&seen] { seen = mask_here(); }).join();
         for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
             EXPECT_TRUE(blocks(seen, sig)) << "a new thread takes signal " << sig;
+        // A fault's signal held back would end the process instead of
+        // reaching the handler that reports a log cut short under the scan.
+        for (const int sig : {SIGBUS, SIGSEGV})
+            EXPECT_FALSE(blocks(seen, sig)) << "a new thread holds back signal " << sig;
         const sigset_t after = mask_here();
         for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
             EXPECT_EQ(blocks(after, sig), blocks(before, sig)) << "the starter's mask changed for signal " << sig;
