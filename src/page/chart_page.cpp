@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -92,7 +94,7 @@ std::vector<Box> label_boxes(const ChartLayout& c) {
 // defined. The mean is smooth, so at a long series most of its points fall
 // on the one before them or on a level stretch once rounded to the drawing's
 // grid; those are left out, which draws the same line in far fewer bytes.
-std::string rolling_path(const ChartLayout& c, const std::vector<double>& mean) {
+std::string rolling_path(const ChartLayout& c, std::span<const double> mean) {
     struct Point {
         std::int64_t x, y;  // in tenths of a pixel, as written
 
@@ -151,48 +153,101 @@ struct Figures {
     std::string marks;
 };
 
+// Said when an object of this type ends, however its scope ends, so that a
+// part waiting for it never waits in vain (a failure comes back from run()
+// all the same).
+class Said {
+public:
+    explicit Said(std::atomic<bool>& flag) : flag_(flag) {}
+    Said(const Said&) = delete;
+    Said& operator=(const Said&) = delete;
+    ~Said() {
+        flag_.store(true, std::memory_order_release);
+        flag_.notify_all();
+    }
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+// The rolling mean, worked out in parts side by side where it is drawn.
+class RollingMean {
+public:
+    static constexpr std::size_t parts = 4;
+
+    explicit RollingMean(std::size_t nums) : nums_(nums), window_(stats::rolling_window(nums)) {}
+
+    // Part `k` of the mean for the outlier fences of `s`.
+    void work_out(std::span<const double> data, const stats::Stability& s, std::size_t k) {
+        if (!drawn(s)) return;
+        const std::size_t blocks = (nums_ + window_ - 1) / window_;
+        const std::size_t per_part = (blocks + parts - 1) / parts;
+        const std::size_t first = std::min(nums_, k * per_part * window_);
+        const std::size_t last = std::min(nums_, (k + 1) * per_part * window_);
+        if (first < last) stats::rolling_mean_part(data, window_, *s.low, *s.high, first, last, {mean_.get(), nums_});
+    }
+    bool drawn(const stats::Stability& s) const { return window_ > 0 && s.low && s.high; }
+    std::span<const double> mean() const { return {mean_.get(), nums_}; }
+
+private:
+    std::size_t nums_;
+    std::size_t window_;
+    // Left unset: each part writes its own runs, all of them.
+    std::unique_ptr<double[]> mean_{window_ > 0 ? new double[nums_] : nullptr};  // NOLINT(modernize-avoid-c-arrays)
+};
+
 // On the pool side by side for a long series; a short one isn't worth
-// waking threads for.
+// waking threads for. The parts are handed out in order and a part waits
+// only for parts before it, which are under way or done: so the figures
+// come whatever the number of threads. The robust figures come first, as
+// the longest chain starts from them.
 Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
     constexpr std::size_t shared_from = 4096;
     Figures f;
+    stats::Reading all;  // apart from f.stability, which part 0 makes whole
+    std::optional<stats::Reading> without_outliers;
+    RollingMean rolling(data.size());
+    std::atomic<bool> robust_done = false;
     std::atomic<bool> laid_out = false;
+    std::atomic<std::size_t> rolling_left = RollingMean::parts;
+    constexpr std::size_t first_rolling = 4;
     const auto part = [&](std::size_t i) {
         if (i == 0) {
             {
-                // Said however lay_out() ends, so that part 1 never waits in
-                // vain (a failure comes back from run() all the same).
-                struct Said {
-                    std::atomic<bool>& flag;
-                    ~Said() {
-                        flag.store(true, std::memory_order_release);
-                        flag.notify_one();
-                    }
-                } const said{laid_out};
+                const Said said{robust_done};
+                f.stability = stats::assess_robust(data);
+            }
+            without_outliers = stats::read_without_outliers(data, f.stability);
+        } else if (i == 1) {
+            {
+                const Said said{laid_out};
                 f.layout = lay_out(data);
             }
             f.series_d = series_path(f.layout);
             f.labels = label_boxes(f.layout);
-        } else if (i == 1) {
-            f.stability = stats::assess(data);
-            const stats::Stability& s = f.stability;
-            if (s.rolling == 0 || !s.low || !s.high) return;
-            const std::vector<double> mean = stats::rolling_mean(data, s.rolling, *s.low, *s.high);
-            // The path is made here, where the mean is still in the cache.
-            // Part 0 is handed out before this one and is under way, so
-            // the layout comes.
-            laid_out.wait(false, std::memory_order_acquire);
-            f.rolling_d = rolling_path(f.layout, mean);
-        } else {
+        } else if (i == 2) {
+            all = stats::read_all(data);
+        } else if (i == 3) {
             append_score_text(f.score_text, f.marks, data);
+        } else if (i < first_rolling + RollingMean::parts) {
+            robust_done.wait(false, std::memory_order_acquire);
+            rolling.work_out(data, f.stability, i - first_rolling);
+            if (rolling_left.fetch_sub(1, std::memory_order_acq_rel) == 1) rolling_left.notify_all();
+        } else {
+            for (std::size_t left = 0; (left = rolling_left.load(std::memory_order_acquire)) != 0;)
+                rolling_left.wait(left, std::memory_order_acquire);
+            laid_out.wait(false, std::memory_order_acquire);
+            if (rolling.drawn(f.stability)) f.rolling_d = rolling_path(f.layout, rolling.mean());
         }
     };
-    constexpr std::size_t parts = 3;
+    constexpr std::size_t parts = first_rolling + RollingMean::parts + 1;
     if (data.size() >= shared_from) {
         pool.run(parts, part);
     } else {
         for (std::size_t i = 0; i < parts; ++i) part(i);
     }
+    f.stability.all = all;
+    f.stability.without_outliers = std::move(without_outliers);
     return f;
 }
 

@@ -10,10 +10,9 @@ std::size_t rolling_window(std::size_t nums) {
     return std::max<std::size_t>(5, (nums / 20) | 1);
 }
 
-std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high) {
+void rolling_mean_part(std::span<const double> data, std::size_t window, double low, double high, std::size_t first,
+                       std::size_t last, std::span<double> out) {
     const std::size_t nums = data.size();
-    std::vector<double> out(nums, std::numeric_limits<double>::quiet_NaN());
-    if (window == 0) return out;
     const std::size_t half = window / 2;
     const auto w = static_cast<double>(window);
     const auto in = [low, high](double v) { return v >= low && v <= high; };
@@ -26,7 +25,7 @@ std::vector<double> rolling_mean(std::span<const double> data, std::size_t windo
         sum += sign * v / w;
         count = sign > 0 ? count + 1 : count - 1;
     };
-    for (std::size_t i = 0; i < nums; ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const std::size_t h = std::min({half, i, nums - 1 - i});
         if (i % window == 0) {
             // Summed afresh now and then, so that rounding can't pile up.
@@ -38,8 +37,14 @@ std::vector<double> rolling_mean(std::span<const double> data, std::size_t windo
             for (; to <= i + h; ++to) add(data[to], 1);
             for (; from < i - h; ++from) add(data[from], -1);
         }
-        if (count > 0) out[i] = std::clamp(sum * (w / static_cast<double>(count)), low, high);
+        out[i] = count > 0 ? std::clamp(sum * (w / static_cast<double>(count)), low, high)
+                           : std::numeric_limits<double>::quiet_NaN();
     }
+}
+
+std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high) {
+    std::vector<double> out(data.size(), std::numeric_limits<double>::quiet_NaN());
+    if (window > 0) rolling_mean_part(data, window, low, high, 0, data.size(), out);
     return out;
 }
 

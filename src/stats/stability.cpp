@@ -65,16 +65,29 @@ void robust(std::span<const double> data, Stability& s) {
 
 }  // namespace
 
-Stability assess(std::span<const double> data) {
+Stability assess_robust(std::span<const double> data) {
     Stability s;
     const std::size_t nums = data.size();
     s.provisional = nums < min_runs;
     s.rolling = rolling_window(nums);
+    if (nums > 0) robust(data, s);
+    return s;
+}
+
+Reading read_all(std::span<const double> data) {
     constexpr double every = std::numeric_limits<double>::infinity();
-    s.all = read_runs(data, -every, every);
-    if (nums == 0) return s;
-    robust(data, s);
-    if (s.outlier_count > 0) s.without_outliers = read_runs(data, *s.low, *s.high);
+    return read_runs(data, -every, every);
+}
+
+std::optional<Reading> read_without_outliers(std::span<const double> data, const Stability& robust) {
+    if (robust.outlier_count == 0) return std::nullopt;
+    return read_runs(data, *robust.low, *robust.high);
+}
+
+Stability assess(std::span<const double> data) {
+    Stability s = assess_robust(data);
+    s.all = read_all(data);
+    s.without_outliers = read_without_outliers(data, s);
     return s;
 }
 

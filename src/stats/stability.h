@@ -52,4 +52,11 @@ struct Stability {
 // Never overflows, even at +-1e308.
 Stability assess(std::span<const double> data);
 
+// assess() in parts, for a caller that runs them side by side: the robust
+// figures (all but the two readings), the reading of every run, and the
+// one without the outliers that the robust figures found.
+Stability assess_robust(std::span<const double> data);
+Reading read_all(std::span<const double> data);
+std::optional<Reading> read_without_outliers(std::span<const double> data, const Stability& robust);
+
 }  // namespace stats
