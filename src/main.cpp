@@ -53,7 +53,8 @@ void dialogue() {
     platform::write_out("正在生成曲线图\n");
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     const report::ScoreList list = report::score_report(folder, pool);
-    if (run) runs::note_missing_scores(run->series.times, list.nums);
+    // Where no run started, that was said already, and it says why.
+    if (run && run->no_run_started.empty()) runs::note_missing_scores(run->series.times, list.nums);
     const std::string chart =
         page::make_chart(list, run ? std::optional(run->series) : std::nullopt, run ? run->no_run_started : "", pool);
     // The pool's work is over: its threads end while the page is written

@@ -55,8 +55,17 @@ function warmingSeries(nums, seed) {
   });
 }
 
+// The folders the pages were made in, removed once every test has ended.
+const folders = [];
+
+function makeFolder(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  folders.push(dir);
+  return dir;
+}
+
 function makePage(scores, fraction = ".42") {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "r15 chart "));
+  const dir = makeFolder("r15 chart ");
   const bin = path.join(dir, "bin");
   const folder = path.join(dir, "跑分");
   fs.mkdirSync(bin);
@@ -82,7 +91,7 @@ function makePage(scores, fraction = ".42") {
 // A run-mode series in a temporary folder: the stand-in benchmark follows
 // `script` (its blocks, one a run), and r15loop runs it `runs` times.
 function makeRunModePage(script, runs) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "r15 runs "));
+  const dir = makeFolder("r15 runs ");
   const bin = path.join(dir, "bin");
   fs.mkdirSync(bin);
   fs.writeFileSync(path.join(bin, "xdg-open"), "#!/bin/sh\nexit 0\n", { mode: 0o755 });
@@ -122,6 +131,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  for (const dir of folders) fs.rmSync(dir, { recursive: true, force: true });
 });
 
 // Opens the page offline; every request that is not the page itself is

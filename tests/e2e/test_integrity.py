@@ -119,7 +119,8 @@ class SeriesIntegrity(Case):
         cases = [
             ("a run without a report line", True, "y\n3\n", ["score 1400", "out no score", "score 1410"],
              [1400, 1410], "3 次运行只得到 2 个得分\n"),
-            ("no benchmark", False, "y\n2\n", ["score 1400"], [], "2 次运行只得到 0 个得分\n"),
+            # No run started: the line that says so stands alone.
+            ("no benchmark", False, "y\n2\n", ["score 1400"], [], None),
             ("a count that means one run, and no score", True, "y\n0\n", ["out no score"], [],
              "1 次运行只得到 0 个得分\n"),
             ("a score for every run", True, "y\n2\n", ["score 1400"], [1400, 1400], None),
