@@ -1,0 +1,60 @@
+// Reading a log file and listing its scores as the program does once the
+// runs are over, with a pool made for the reading as the program makes
+// one: the time by the log's size, which must rise smoothly where helpers
+// start to pay. In process, so that what a whole run adds around it (the
+// process's start, the page's fsync, the opener) doesn't hide a step of a
+// tenth of a millisecond. The listing goes to standard output: run it with
+// --benchmark_out and standard output sent to /dev/null.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pool/worker_pool.h"
+#include "report/score_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// About forty lines of what R15 prints for a run, one of them the report.
+std::string run_text(unsigned run) {
+    std::string s;
+    const auto line = [&](const std::string& text) { s += text + "\r\n"; };
+    line("CINEBENCH R15.038_RC184115 (64 Bit)");
+    line("Processor: Intel Core i7-8700K");
+    for (unsigned b = 1; b <= 34; ++b)
+        line("Render bucket " + std::to_string(b) + " of 96 done by thread " + std::to_string((b * 7 + run) % 12) +
+             " in " + std::to_string(100 + (b * 37 + run) % 800) + ".25 ms");
+    line("Rendering (Multiple CPU):  " + std::to_string(1400 + run % 97) + ".63 pts");
+    line("Done.");
+    return s;
+}
+
+void log_reading(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(state.range(0)) << 10;
+    const fs::path before = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / "r15-log-reading-bench";
+    fs::create_directories(dir);
+    {
+        std::string log;
+        for (unsigned run = 0; log.size() < bytes; ++run) log += run_text(run);
+        log.resize(bytes);
+        std::ofstream(dir / "pyR15.txt", std::ios::binary) << log;
+    }
+    fs::current_path(dir);
+    std::size_t nums = 0;
+    for (auto _ : state) {
+        pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
+        nums = report::score_report(dir.string(), pool).nums;
+        pool.retire();
+    }
+    fs::current_path(before);
+    fs::remove_all(dir);
+    state.counters["scores"] = static_cast<double>(nums);
+}
+BENCHMARK(log_reading)->DenseRange(1024, 8192, 256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
