@@ -247,7 +247,7 @@ Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
         for (std::size_t i = 0; i < parts; ++i) part(i);
     }
     f.stability.all = all;
-    f.stability.without_outliers = std::move(without_outliers);
+    f.stability.without_outliers = without_outliers;
     return f;
 }
 

@@ -57,7 +57,7 @@ struct BenchmarkStart {
 };
 
 // Enough for the system calls below; the process has no other use for it.
-constexpr std::size_t child_stack_size = 64 * 1024;
+constexpr std::size_t child_stack_size = std::size_t{64} << 10;
 
 // A handler of ours must never run in the child: it would act on our
 // memory. All signals are held there until the program's own mask is set,
