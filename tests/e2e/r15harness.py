@@ -12,6 +12,7 @@ import select
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -127,9 +128,17 @@ class Folder:
         if opener is not None:
             full_env["PATH"] = self.stub_opener(opener, blocks=opener_blocks) + os.pathsep + full_env.get("PATH", "")
         stdin = answers if isinstance(answers, bytes) else answers.encode("utf-8")
-        done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout, env=full_env,
-                              preexec_fn=preexec)
-        return Result(done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace"))
+        for attempt in (1, 2):
+            done = subprocess.run(command, cwd=self.path, input=stdin, capture_output=True, timeout=timeout,
+                                  env=full_env, preexec_fn=preexec)
+            result = Result(done.returncode, done.stdout.decode("utf-8", "replace"),
+                            done.stderr.decode("utf-8", "replace"))
+            # With both streams on pipes, a run that printed nothing never
+            # ran: a start that Wine botched, tried once more.
+            if not result.silent():
+                break
+            print(f"r15harness: attempt {attempt} printed nothing{result._silence()}", file=sys.stderr)
+        return result
 
 
 class Result:
@@ -138,6 +147,9 @@ class Result:
 
     def __repr__(self):
         return f"Result(code={self.code}, out={self.out!r}, err={self.err!r}){self._silence()}"
+
+    def silent(self):
+        return WINDOWS and self.code != 0 and not self.out and not self.err
 
     def _silence(self):
         # The program's first line comes before anything that can fail, and
