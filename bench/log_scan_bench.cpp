@@ -53,13 +53,13 @@ std::string long_lines() {
     return log;
 }
 
-void scan(benchmark::State& state, const std::string& log) {
+void scan(benchmark::State& state, const std::string& log, scan::Keeps keeps = scan::Keeps::every_report_line) {
     std::size_t found = 0;
     while (state.KeepRunning()) {
-        scan::LogScanner scanner(text::decode_strict_utf8);
+        scan::LogScanner scanner(text::decode_strict_utf8, scan::kernels::fastest_kernel(), keeps);
         for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
         scanner.finish();
-        found = scanner.report_lines().size();
+        found = keeps == scan::Keeps::scores ? scanner.scores().size() : scanner.report_lines().size();
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(log.size()));
@@ -69,6 +69,11 @@ void scan(benchmark::State& state, const std::string& log) {
 void ascii_crlf(benchmark::State& state) {
     static const std::string log = make_log("\r\n", false);
     scan(state, log);
+}
+// As the program reads a log: the scores only.
+void ascii_crlf_scores(benchmark::State& state) {
+    static const std::string log = make_log("\r\n", false);
+    scan(state, log, scan::Keeps::scores);
 }
 void ascii_lf(benchmark::State& state) {
     static const std::string log = make_log("\n", false);
@@ -87,6 +92,7 @@ void mebibyte_lines(benchmark::State& state) {
     scan(state, log);
 }
 BENCHMARK(ascii_crlf)->Unit(benchmark::kMillisecond);
+BENCHMARK(ascii_crlf_scores)->Unit(benchmark::kMillisecond);
 BENCHMARK(ascii_lf)->Unit(benchmark::kMillisecond);
 BENCHMARK(no_report_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(chinese_line_per_run)->Unit(benchmark::kMillisecond);

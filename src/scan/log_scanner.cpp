@@ -70,11 +70,10 @@ constexpr std::size_t reach = marker.size() - 1;
 std::size_t find_marker(std::string_view s, std::size_t from = 0) { return s.find(marker, from); }
 
 // The score text: code points 27 up to the last five, the line end
-// counted as one of them.
-std::string_view score_of(std::string_view utf8, bool has_line_end) {
+// counted as one of them. In an ASCII line (`ascii`) they are its bytes.
+std::string_view score_of(std::string_view utf8, bool has_line_end, bool ascii) {
     constexpr std::size_t first = 27;
     constexpr std::size_t cut_at_end = 5;
-    const bool ascii = is_ascii(utf8);
     const std::size_t length = (ascii ? utf8.size() : text::count_code_points(utf8)) + (has_line_end ? 1 : 0);
     if (length <= first + cut_at_end) return {};
     if (ascii) return utf8.substr(first, length - cut_at_end - first);
@@ -136,7 +135,9 @@ std::size_t LogScanner::take_line_at(std::string_view lines, std::size_t at) {
         const std::size_t stop = find_line_end_or_high(lines, at + marker.size());
         if (is_line_end(lines[stop])) {
             ++line_count_;
-            add_report_line(lines.substr(begin, stop - begin), true, at - begin);
+            // ASCII throughout: the kernel saw no byte above 0x7F before the
+            // marker, and the look just now none after it.
+            add_report_line(lines.substr(begin, stop - begin), true, at - begin, true);
             return after_line_end(lines, stop);
         }
     }
@@ -154,16 +155,17 @@ void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
         line = decoded_;
     }
     // A report line counts once, however often the marker stands in it.
-    if (const std::size_t hit = find_marker(line); hit != npos) add_report_line(line, has_line_end, hit);
+    if (const std::size_t hit = find_marker(line); hit != npos)
+        add_report_line(line, has_line_end, hit, is_ascii(line));
 }
 
-void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at) {
+void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at, bool ascii) {
     if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
     if (keeps_ == Keeps::scores) {
         // The text is read where it stands; only a score that isn't a
         // number is kept, for its report, and nothing after it.
         if (!report_lines_.empty()) return;
-        const std::string_view score = score_of(utf8, has_line_end);
+        const std::string_view score = score_of(utf8, has_line_end, ascii);
         const text::ScoreReading reading = text::read_score(score);
         if (reading.status == text::ScoreStatus::ok)
             scores_.push_back(reading.value);
@@ -171,7 +173,7 @@ void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::
             report_lines_.push_back({keep(score), line_count_});
         return;
     }
-    const std::string_view score = keep(score_of(utf8, has_line_end));
+    const std::string_view score = keep(score_of(utf8, has_line_end, ascii));
     report_lines_.push_back({score, line_count_});
     if (scores_.size() + 1 < report_lines_.size()) return;  // one before didn't read
     const text::ScoreReading reading = text::read_score(score);

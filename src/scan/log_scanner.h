@@ -66,7 +66,8 @@ private:
     void scan_lines(std::string_view lines);
     std::size_t take_line_at(std::string_view lines, std::size_t at);
     void take_line(std::string_view bytes, bool has_line_end);
-    void add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at);
+    // `ascii`: whether `utf8` holds ASCII only, where the caller knows.
+    void add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at, bool ascii);
     void add_cut_report_line(std::string_view head);
     void extend_partial(std::string_view bytes);
     void end_partial(bool has_line_end);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -196,8 +197,11 @@ std::optional<ScoreReading> read_plain_ascii(std::string_view s) {
     // a numeral with at most six decimals stays below the next whole number:
     // its whole part is the score.
     if (plain && whole <= 9 && fraction <= 6) {
-        double value = 0;
-        for (const char d : s.substr(0, whole)) value = value * 10 + (d - '0');
+        // Summed as an integer, which is exact as the double it becomes
+        // and half as slow a chain from digit to digit.
+        std::uint32_t whole_part = 0;
+        for (const char d : s.substr(0, whole)) whole_part = whole_part * 10 + static_cast<std::uint32_t>(d - '0');
+        const auto value = static_cast<double>(whole_part);
         return cut_to_whole(negative ? -value : value);
     }
     double value = 0;
