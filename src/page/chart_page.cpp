@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -153,21 +154,42 @@ struct Figures {
     std::string marks;
 };
 
-// Said when an object of this type ends, however its scope ends, so that a
-// part waiting for it never waits in vain (a failure comes back from run()
-// all the same).
-class Said {
+// Parts that others wait for, counted down as they end. A mutex and a
+// condition variable, not an atomic's wait: built by MinGW-w64's GCC 12,
+// whose atomic waits stand on a spin and a shared table of condition
+// variables, the parts hung under load in the Windows tests.
+class PartsLeft {
 public:
-    explicit Said(std::atomic<bool>& flag) : flag_(flag) {}
-    Said(const Said&) = delete;
-    Said& operator=(const Said&) = delete;
-    ~Said() {
-        flag_.store(true, std::memory_order_release);
-        flag_.notify_all();
+    explicit PartsLeft(std::size_t count) : left_(count) {}
+
+    void wait() {
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [this] { return left_ == 0; });
     }
 
+    // Counts one part down as it ends, however it ends, so that nobody
+    // waits for it in vain (a failure comes back from run() all the same).
+    class Ending {
+    public:
+        explicit Ending(PartsLeft& parts) : parts_(parts) {}
+        Ending(const Ending&) = delete;
+        Ending& operator=(const Ending&) = delete;
+        ~Ending() {
+            {
+                const std::lock_guard lock(parts_.mutex_);
+                --parts_.left_;
+            }
+            parts_.ended_.notify_all();
+        }
+
+    private:
+        PartsLeft& parts_;
+    };
+
 private:
-    std::atomic<bool>& flag_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::size_t left_;
 };
 
 // The rolling mean, worked out in parts side by side where it is drawn.
@@ -207,20 +229,20 @@ Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
     stats::Reading all;  // apart from f.stability, which part 0 makes whole
     std::optional<stats::Reading> without_outliers;
     RollingMean rolling(data.size());
-    std::atomic<bool> robust_done = false;
-    std::atomic<bool> laid_out = false;
-    std::atomic<std::size_t> rolling_left = RollingMean::parts;
+    PartsLeft robust(1);
+    PartsLeft layout(1);
+    PartsLeft rolling_parts(RollingMean::parts);
     constexpr std::size_t first_rolling = 4;
     const auto part = [&](std::size_t i) {
         if (i == 0) {
             {
-                const Said said{robust_done};
+                const PartsLeft::Ending ending(robust);
                 f.stability = stats::assess_robust(data);
             }
             without_outliers = stats::read_without_outliers(data, f.stability);
         } else if (i == 1) {
             {
-                const Said said{laid_out};
+                const PartsLeft::Ending ending(layout);
                 f.layout = lay_out(data);
             }
             f.series_d = series_path(f.layout);
@@ -230,13 +252,12 @@ Figures work_out(std::span<const double> data, pool::WorkerPool& pool) {
         } else if (i == 3) {
             append_score_text(f.score_text, f.marks, data);
         } else if (i < first_rolling + RollingMean::parts) {
-            robust_done.wait(false, std::memory_order_acquire);
+            const PartsLeft::Ending ending(rolling_parts);
+            robust.wait();
             rolling.work_out(data, f.stability, i - first_rolling);
-            if (rolling_left.fetch_sub(1, std::memory_order_acq_rel) == 1) rolling_left.notify_all();
         } else {
-            for (std::size_t left = 0; (left = rolling_left.load(std::memory_order_acquire)) != 0;)
-                rolling_left.wait(left, std::memory_order_acquire);
-            laid_out.wait(false, std::memory_order_acquire);
+            rolling_parts.wait();
+            layout.wait();
             if (rolling.drawn(f.stability)) f.rolling_d = rolling_path(f.layout, rolling.mean());
         }
     };
