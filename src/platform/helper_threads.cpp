@@ -12,10 +12,29 @@
 
 namespace platform {
 
+namespace {
+
+// Whether nothing runs or waits for a processor but us and the helpers
+// started before this one: only then is the processor a helper would be
+// sent to sure to be free. On a busy machine it is as likely as not taken,
+// and the helper would wait there for its turn; there the system places
+// it instead. With 12 of 15 processors kept busy, the 32 MiB log's
+// marginal cost was 0.75-1.48 of rg's with every helper sent off (five
+// sets of three rounds, none of them all at 1.0 or below), and 0.84-1.08
+// with the busy machine's helpers placed by the system (four sets, three
+// of them at 1.0 or below).
+bool machine_quiet(unsigned index) {
+    const unsigned runnable = os::runnable_threads();  // 0 where unknown
+    return runnable <= index + 2;
+}
+
+}  // namespace
+
 std::thread start_helper(std::function<void()> body, unsigned index) {
     // Without the placing, seven helpers started on a 32 or 256 MiB log
-    // made the whole run 0.2-2.8 ms slower (best of 21, two sets of runs).
-    if (!os::helpers_need_sending_off()) return os::start_thread(std::move(body));
+    // of an idle machine made the whole run 0.2-2.8 ms slower (best of 21,
+    // two sets of runs).
+    if (!os::helpers_need_sending_off() || !machine_quiet(index)) return os::start_thread(std::move(body));
     // The helper lets go only once it has been sent off: the other way
     // round, it would stay on one processor for good.
     auto sent = std::make_shared<std::atomic<bool>>(false);
