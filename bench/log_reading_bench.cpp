@@ -14,24 +14,11 @@
 
 #include "pool/worker_pool.h"
 #include "report/score_report.h"
+#include "run_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// About forty lines of what R15 prints for a run, one of them the report.
-std::string run_text(unsigned run) {
-    std::string s;
-    const auto line = [&](const std::string& text) { s += text + "\r\n"; };
-    line("CINEBENCH R15.038_RC184115 (64 Bit)");
-    line("Processor: Intel Core i7-8700K");
-    for (unsigned b = 1; b <= 34; ++b)
-        line("Render bucket " + std::to_string(b) + " of 96 done by thread " + std::to_string((b * 7 + run) % 12) +
-             " in " + std::to_string(100 + (b * 37 + run) % 800) + ".25 ms");
-    line("Rendering (Multiple CPU):  " + std::to_string(1400 + run % 97) + ".63 pts");
-    line("Done.");
-    return s;
-}
 
 void log_reading(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(state.range(0)) << 10;
@@ -40,7 +27,7 @@ void log_reading(benchmark::State& state) {
     fs::create_directories(dir);
     {
         std::string log;
-        for (unsigned run = 0; log.size() < bytes; ++run) log += run_text(run);
+        for (unsigned run = 0; log.size() < bytes; ++run) log += bench::run_text(run);
         log.resize(bytes);
         std::ofstream(dir / "pyR15.txt", std::ios::binary) << log;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "run_text.h"
 #include "scan/log_scanner.h"
 #include "text/utf8.h"
 
@@ -13,28 +14,10 @@ namespace {
 constexpr std::size_t log_size = std::size_t{4} << 20;
 constexpr std::size_t block = std::size_t{64} << 10;
 
-// About forty lines of what R15 prints for a run, one of them the report.
-std::string run_text(unsigned run, std::string_view eol, bool chinese) {
-    std::string s;
-    const auto line = [&](const std::string& text) { s += text + std::string(eol); };
-    line("CINEBENCH R15.038_RC184115 (64 Bit)");
-    line("Processor: Intel Core i7-8700K");
-    line("Cores x GHz: 6 Cores, 12 Threads @ 3.70 GHz");
-    if (chinese) line("信息：正在载入场景 cpu.c4d");
-    for (unsigned b = 1; b <= 32; ++b)
-        line("Render bucket " + std::to_string(b) + " of 96 done by thread " + std::to_string((b * 7 + run) % 12) +
-             " in " + std::to_string(100 + (b * 37 + run) % 800) + ".25 ms");
-    line("Rendering (Multiple CPU):  " + std::to_string(1400 + run % 97) + ".63 pts");
-    line("Rendering (Single CPU):  190.11 pts");
-    line("MP Ratio: 7.61 x");
-    line("Done.");
-    return s;
-}
-
 std::string make_log(std::string_view eol, bool chinese, bool reports = true) {
     std::string log;
     for (unsigned run = 0; log.size() < log_size; ++run) {
-        std::string text = run_text(run, eol, chinese);
+        std::string text = bench::run_text(run, eol, chinese);
         if (!reports) text.replace(text.find(scan::marker), scan::marker.size(), "Xendering (Multiple GPU]");
         log += text;
     }
