@@ -17,6 +17,8 @@ bool helpers_need_sending_off() noexcept;
 void send_off(std::thread& helper, unsigned index) noexcept;
 // Lets the calling helper run anywhere it may again.
 void let_go() noexcept;
+// Makes room at once in the calling thread's heap for its share of the work.
+void make_heap_room() noexcept;
 // A new thread running `body`, which takes no signal: signals are the main
 // thread's, which waits for them, and one taken by another thread would be
 // lost to it. std::system_error if the system has no thread to give.

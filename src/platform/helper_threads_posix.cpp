@@ -11,6 +11,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <string_view>
@@ -80,6 +81,19 @@ void send_off(std::thread& helper, unsigned index) noexcept {
 void let_go() noexcept {
     const Processors& p = processors();
     if (!p.others.empty()) (void)::pthread_setaffinity_np(::pthread_self(), sizeof p.allowed, &p.allowed);
+}
+
+// glibc grows a thread's own heap a few pages at a time, and each growth
+// changes the process's memory map: it waits for the other threads' page
+// faults and flushes their processors' address caches. So a helper makes
+// room at once for what its share of the work holds, and keeps it (see
+// keep_freed_memory).
+void make_heap_room() noexcept {
+#ifdef __GLIBC__
+    constexpr std::size_t room = std::size_t{4} << 20;
+    void* volatile block = std::malloc(room);  // volatile: not to be left out as unused
+    std::free(block);
+#endif
 }
 
 unsigned usable_processors() noexcept {

@@ -18,6 +18,7 @@ std::thread start_thread(std::function<void()> body) { return std::thread(std::m
 
 void send_off(std::thread& /*helper*/, unsigned /*index*/) noexcept {}
 void let_go() noexcept {}
+void make_heap_room() noexcept {}  // one process heap, which grows as it likes
 
 unsigned usable_processors() noexcept {
     DWORD_PTR process = 0;

@@ -25,9 +25,12 @@ class ParallelLogScanner {
 public:
     // A block of at least two pieces of `piece_size` bytes is shared out;
     // smaller ones are scanned on the caller. Tests pass tiny pieces. At
-    // 1 MiB the caller has scanned a few already by the time the other
-    // threads have started, and the last piece to end ends soon after.
-    static constexpr std::size_t default_piece_size = std::size_t{1} << 20;
+    // 2 MiB the caller has scanned a few already by the time the other
+    // threads have started, and the last piece to end ends soon after; and
+    // no two threads fault pages in under the same 2 MiB of the mapping,
+    // whose page table one lock guards (1 MiB pieces cost the 256 MiB log
+    // 2 ms more of CPU time).
+    static constexpr std::size_t default_piece_size = std::size_t{2} << 20;
     // A piece is fed to its scanner, and a file's bytes read, this much at
     // a time: the scanner copies what it can't yet decide of a line, and
     // read bytes stay in the cache.
