@@ -24,7 +24,7 @@ void WorkerPool::retire() {
 }
 
 unsigned WorkerPool::suitable_helpers() {
-    constexpr unsigned most = 7;
+    constexpr unsigned most = 11;
     const unsigned threads = std::thread::hardware_concurrency();  // 0 when unknown
     return threads <= 1 ? 0 : std::min(threads - 1, most);
 }
