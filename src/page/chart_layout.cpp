@@ -5,6 +5,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "stats/extremes.h"
 #include "stats/scaling.h"
 #include "stats/spread.h"
 
@@ -46,9 +47,10 @@ Stats summarize(std::span<const double> data) {
     Stats s;
     s.nums = data.size();
     if (data.empty()) return s;
-    // Both give the first of equal scores: ties take the first run.
-    s.min_index = static_cast<std::size_t>(std::min_element(data.begin(), data.end()) - data.begin());
-    s.max_index = static_cast<std::size_t>(std::max_element(data.begin(), data.end()) - data.begin());
+    // The first of equal scores: ties take the first run.
+    const stats::Extremes extremes = stats::first_extremes(data);
+    s.min_index = extremes.lowest;
+    s.max_index = extremes.highest;
     s.min = data[s.min_index];
     s.max = data[s.max_index];
 
@@ -77,7 +79,7 @@ Axis run_axis(std::size_t nums) {
 Axis score_axis(std::span<const double> data) {
     Axis a;
     a.upper = score_bound;
-    const double lowest = data.empty() ? score_bound : *std::min_element(data.begin(), data.end());
+    const double lowest = data.empty() ? score_bound : data[stats::first_extremes(data).lowest];
     double step = nice_step(score_bound, 5);
     if (lowest < score_bound) {
         step = nice_step(score_bound - lowest, 5);
@@ -116,11 +118,8 @@ std::vector<std::size_t> decimate(std::span<const double> data, std::size_t colu
     for (std::size_t c = 0; c < columns; ++c) {
         const std::size_t end = (c + 1) * nums / columns;
         if (i == end) continue;
-        const auto first = data.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto last = data.begin() + static_cast<std::ptrdiff_t>(end);
-        std::array<std::size_t, 4> picks = {i, static_cast<std::size_t>(std::min_element(first, last) - data.begin()),
-                                            static_cast<std::size_t>(std::max_element(first, last) - data.begin()),
-                                            end - 1};
+        const stats::Extremes extremes = stats::first_extremes(data.subspan(i, end - i));
+        std::array<std::size_t, 4> picks = {i, i + extremes.lowest, i + extremes.highest, end - 1};
         std::sort(picks.begin(), picks.end());
         for (const std::size_t p : picks)
             if (kept.empty() || kept.back() != p) kept.push_back(p);

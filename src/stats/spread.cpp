@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/extremes.h"
 #include "stats/scaling.h"
 
 namespace stats {
@@ -10,8 +11,10 @@ namespace stats {
 Spread spread(std::span<const double> data) {
     Spread s;
     if (data.empty()) return s;
-    const auto [lo, hi] = std::minmax_element(data.begin(), data.end());
-    const double largest = std::max(std::fabs(*lo), std::fabs(*hi));
+    const Extremes extremes = first_extremes(data);
+    const double lo = data[extremes.lowest];
+    const double hi = data[extremes.highest];
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
     const int shift = scale_shift(largest);
     const double factor = std::ldexp(1.0, -shift);
     // Two passes over the scores less the first one: equal scores give
@@ -30,7 +33,7 @@ Spread spread(std::span<const double> data) {
     const double deviation = std::sqrt(squares);
     // In exact arithmetic both lie within the data's range; rounding must
     // not push them out of it (or past the largest double).
-    s.mean = std::clamp(std::ldexp(mean, shift), *lo, *hi);
+    s.mean = std::clamp(std::ldexp(mean, shift), lo, hi);
     s.stddev = std::min(std::ldexp(deviation, shift), largest);
     s.variation = percent(deviation, mean);
     return s;
