@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,12 +43,7 @@ struct InputFile::Impl {
     std::uint64_t offset = 0;        // of the next range, or where blocks go on
     bool reading_on = false;         // blocks have begun
     std::string buffer;              // for blocks
-    const char* view = nullptr;
-    bool guarded = false;
 
-    // Enough for the scan's threads to share out between checks for an
-    // interrupt.
-    static constexpr std::size_t range_size = std::size_t{64} << 20;
     static constexpr std::size_t read_block = std::size_t{64} << 10;
 
     [[noreturn]] void fail_reading(const std::string& why) const {
@@ -55,12 +51,6 @@ struct InputFile::Impl {
     }
     [[noreturn]] void fail_reading(const os::Reason& why) const { fail_reading(reason_words(why)); }
     [[noreturn]] void fail_cut_short() const { fail_reading("文件在读取时被截短或无法读出"); }
-    void unmap() noexcept {
-        if (view != nullptr) os::unmap_view(view, opening_size);
-        view = nullptr;
-        if (guarded) os::unguard_views();
-        guarded = false;
-    }
 };
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -81,37 +71,16 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
 }
 
 InputFile::~InputFile() {
-    impl_->unmap();
     if (impl_->file != os::no_file) (void)os::close_file(impl_->file);  // close() reports; here only cleanup
-}
-
-std::string_view InputFile::view() {
-    act_on_interrupt();
-    Impl& f = *impl_;
-    if (f.view != nullptr || f.reading_on || f.offset > 0 || f.opening_size == 0) return {};
-    // Guarded before the first page can come in.
-    os::guard_views("错误：读取文件“" + f.path + "”失败：文件在读取时被截短或无法读出（" + os::view_fault_name +
-                    "）\n");
-    f.guarded = true;
-    f.view = os::map_view(f.file, f.opening_size);
-    if (f.view == nullptr) {
-        f.unmap();
-        return {};
-    }
-    f.offset = f.opening_size;
-    return {f.view, static_cast<std::size_t>(f.opening_size)};
-}
-
-void InputFile::let_go_of(std::string_view part) const noexcept {
-    if (impl_->view != nullptr) os::let_go_of(impl_->view, part.data(), part.size());
 }
 
 InputFile::Range InputFile::next_range() {
     act_on_interrupt();
     Impl& f = *impl_;
     if (f.reading_on || f.offset >= f.opening_size) return {f.offset, 0};
-    const Range range{f.offset,
-                      static_cast<std::size_t>(std::min<std::uint64_t>(Impl::range_size, f.opening_size - f.offset))};
+    // All that is left, where a range can hold it.
+    const Range range{f.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    std::numeric_limits<std::size_t>::max(), f.opening_size - f.offset))};
     f.offset += range.size;
     return range;
 }
@@ -134,8 +103,8 @@ std::string_view InputFile::next_block() {
     act_on_interrupt();
     Impl& f = *impl_;
     if (!f.reading_on && f.offset > 0) {
-        // On after the view or the ranges given out: reading them may have
-        // moved the file's position.
+        // On after the ranges given out: reading them may have moved the
+        // file's position.
         if (const auto error = os::seek(f.file, f.offset)) f.fail_reading(*error);
     }
     f.reading_on = true;
@@ -149,7 +118,6 @@ std::string_view InputFile::next_block() {
 }
 
 void InputFile::close() {
-    impl_->unmap();
     if (impl_->file == os::no_file) return;
     const os::File file = impl_->file;
     impl_->file = os::no_file;

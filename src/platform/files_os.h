@@ -27,20 +27,6 @@ std::uint64_t disk_size(File file);
 // end of file. Where the file position is left is the system's: seek
 // before reading on with read_some.
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
-// A read-only view of a regular file's first `size` bytes (not 0), which
-// several threads read at once; nullptr where it can't be mapped.
-const char* map_view(File file, std::uint64_t size);
-void unmap_view(const char* view, std::uint64_t size) noexcept;
-// Lets the system take back the memory that the whole pages inside
-// [begin, begin + size) of `view` hold; read again, they come back.
-void let_go_of(const char* view, const char* begin, std::size_t size) noexcept;
-// A mapped page that can't be read in (a file cut short, a failing disk)
-// raises a fault, not a read error. While guarded, that fault writes
-// `report` to stderr and ends the process: nothing has been listed yet.
-void guard_views(const std::string& report);
-void unguard_views() noexcept;
-// How the fault is named in that report.
-extern const char* const view_fault_name;
 Error seek(File file, std::uint64_t offset);
 // Up to `size` bytes; 0 at end of file.
 std::size_t read_some(File file, char* buffer, std::size_t size, Error& error);

@@ -53,7 +53,7 @@ std::thread start_thread(std::function<void()> body) {
     // A new thread inherits its starter's mask, so the starter holds every
     // signal back for as long as it takes to start one: all but those that
     // a fault raises in the thread itself, a blocked one of which would end
-    // the process (SIGBUS is how a mapped log that shrank is reported).
+    // the process at once, whatever handles it.
     sigset_t held;
     sigset_t before;
     sigfillset(&held);

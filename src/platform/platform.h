@@ -91,30 +91,19 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
 
 // ---- files.cpp
 
-// A file read as raw bytes: a regular file up to its size at opening
-// mapped whole, for several threads to read at once (or, where it can't be
-// mapped, in ranges that they read each at its own offsets into buffers of
-// their own); anything else, or what was appended since the opening, front
-// to back in blocks.
+// A file read as raw bytes: a regular file up to its size at opening in
+// ranges, which several threads read at once, each at its own offsets into
+// buffers of its own; anything else, or what was appended since the
+// opening, front to back in blocks.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);  // Failure if it can't be opened
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    // A regular file's bytes up to its size at opening, read-only, valid
-    // until close(); empty where it can't be mapped, or once ranges or
-    // blocks have begun. A page that can't be read in meanwhile (the file
-    // cut short, a failing disk) ends the process with the report of a read
-    // error: nothing has been listed by then. Checks for an interrupt first.
-    std::string_view view();
-    // The viewed bytes `part` are done with: the memory that holds them
-    // goes back to the system (they read the same again if touched). From
-    // any thread.
-    void let_go_of(std::string_view part) const noexcept;
     // A regular file's bytes up to its size at opening come in ranges, for
     // read_at() to read side by side from several threads; a range of size
-    // 0 once all are given out, or once viewed. Checks for an interrupt first.
+    // 0 once all are given out. Checks for an interrupt first.
     struct Range {
         std::uint64_t offset = 0;
         std::size_t size = 0;

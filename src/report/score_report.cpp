@@ -45,26 +45,19 @@ platform::InputFile::Range without_mark(const platform::InputFile& file, platfor
     return {first.offset + mark, first.size - mark};
 }
 
-// A regular file viewed whole, or where it can't be, its ranges; then what
-// comes block by block: a pipe's or a device's bytes, or what was appended
-// since the opening. The view's bytes are let go of as they are scanned, so
-// that the log takes no more memory than the pieces at work.
+// A regular file in ranges that the scan's threads read side by side; then
+// what comes block by block: a pipe's or a device's bytes, or what was
+// appended since the opening. The threads read into buffers of their own,
+// so that the log takes no more memory than the steps at work.
 void feed_log(platform::InputFile& file, scan::ParallelLogScanner& scanner) {
-    const std::string_view view = file.view();
-    if (!view.empty()) {
-        const scan::ParallelLogScanner::Upkeep upkeep{
-            [] { platform::act_on_interrupt(); },
-            [&file](std::string_view part) { file.let_go_of(part); },
-        };
-        scanner.feed(view.substr(scan::leading_mark_size(view)), upkeep);
-    }
     const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
         file.read_at(offset, into);
     };
+    const scan::ParallelLogScanner::Checkpoint checkpoint = [] { platform::act_on_interrupt(); };
     auto range = file.next_range();
-    const bool in_blocks = view.empty() && range.size == 0;
+    const bool in_blocks = range.size == 0;
     if (range.size > 0) range = without_mark(file, range);
-    for (; range.size > 0; range = file.next_range()) scanner.feed_range(range.offset, range.size, read_at);
+    for (; range.size > 0; range = file.next_range()) scanner.feed_range(range.offset, range.size, read_at, checkpoint);
     if (in_blocks) {
         // The first bytes, held until they show whether they are a mark.
         std::string head;

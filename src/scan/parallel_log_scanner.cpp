@@ -22,7 +22,6 @@ struct BlockSource {
     std::size_t step;
     std::size_t size() const { return block.size(); }
     std::string_view bytes(std::size_t at) const { return block.substr(at, step); }
-    std::string_view viewed(std::size_t from, std::size_t to) const { return block.substr(from, to - from); }
 };
 
 // Bytes of a file, read on the thread that asks into a buffer of its own.
@@ -39,7 +38,6 @@ struct FileSource {
         (*read_at)(offset + at, std::span<char>(buffer.data(), count));
         return {buffer.data(), count};
     }
-    static std::string_view viewed(std::size_t /*from*/, std::size_t /*to*/) { return {}; }
 };
 
 std::size_t offset_of(const void* lf, std::string_view bytes) {
@@ -84,60 +82,6 @@ void scan_piece(const Source& source, std::size_t span_begin, std::size_t span_e
     }
 }
 
-// Lets go of the bytes of ended pieces a block of them at a time, 2 MiB or
-// a piece if that is more, on the thread that ends the block's last piece,
-// as blocks end rather than in order: no thread waits for another, and a
-// piece held up keeps only its own block in memory. The system may map a
-// file's cached bytes 2 MiB at once, so a smaller part let go of would be
-// mapped again by the next fault in its 2 MiB. A piece reads on past its
-// span to the end of its last line, so a block goes only once the piece
-// before it has ended too; a piece on a line that runs on over whole blocks
-// lets go of them behind it itself, as the pieces there have ended before.
-class EndedPieces {
-public:
-    // Lets go of the bytes [from, to).
-    using LetGo = std::function<void(std::size_t from, std::size_t to)>;
-    EndedPieces(std::size_t count, std::size_t piece_size, std::size_t size, LetGo let_go)
-        : block_pieces_(std::max<std::size_t>(1, block_size / piece_size)),
-          block_bytes_(block_pieces_ * piece_size),
-          size_(size),
-          left_((count + block_pieces_ - 1) / block_pieces_),
-          let_go_(std::move(let_go)) {
-        for (std::size_t b = 0; b < left_.size(); ++b)
-            left_[b] = std::min(block_pieces_, count - b * block_pieces_) + (b > 0 ? 1 : 0);
-    }
-
-    void add(std::size_t piece) {
-        const std::size_t block = piece / block_pieces_;
-        end_one(block);
-        if ((piece + 1) % block_pieces_ == 0 && block + 1 < left_.size()) end_one(block + 1);
-    }
-
-    // A piece whose span ends at `span_end` has read up to `at`, and let
-    // go of the blocks past its next one up to `gone_to` (0 at first).
-    void reading_on(std::size_t span_end, std::size_t at, std::size_t& gone_to) const {
-        const std::size_t from = std::max(gone_to, ((span_end + block_bytes_ - 1) / block_bytes_ + 1) * block_bytes_);
-        const std::size_t to = at / block_bytes_ * block_bytes_;
-        if (to <= from) return;
-        let_go_(from, to);
-        gone_to = to;
-    }
-
-private:
-    static constexpr std::size_t block_size = std::size_t{2} << 20;
-
-    void end_one(std::size_t block) {
-        if (left_[block].fetch_sub(1, std::memory_order_acq_rel) == 1)
-            let_go_(block * block_bytes_, std::min(size_, (block + 1) * block_bytes_));
-    }
-
-    std::size_t block_pieces_;
-    std::size_t block_bytes_;
-    std::size_t size_;
-    std::vector<std::atomic<std::size_t>> left_;  // pieces yet to end for each block
-    LetGo let_go_;
-};
-
 // A helper pays for itself once it has this many pieces to scan: below,
 // starting or waking it costs the caller about what it takes off it.
 constexpr std::size_t pieces_per_helper = 2;
@@ -163,29 +107,26 @@ LogScanner& ParallelLogScanner::last_part() {
     return *parts_.back().scanner;
 }
 
-void ParallelLogScanner::feed(std::string_view block) { feed_source(BlockSource{block, step_}, nullptr); }
+void ParallelLogScanner::feed(std::string_view block) { feed_source(BlockSource{block, step_}, Checkpoint{}); }
 
-void ParallelLogScanner::feed(std::string_view block, const Upkeep& upkeep) {
-    feed_source(BlockSource{block, step_}, &upkeep);
-}
-
-void ParallelLogScanner::feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at) {
-    feed_source(FileSource{offset, size, &read_at, step_}, nullptr);
+void ParallelLogScanner::feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at,
+                                    const Checkpoint& checkpoint) {
+    feed_source(FileSource{offset, size, &read_at, step_}, checkpoint);
 }
 
 template <class Source>
-void ParallelLogScanner::feed_source(const Source& source, const Upkeep* upkeep) {
+void ParallelLogScanner::feed_source(const Source& source, const Checkpoint& checkpoint) {
     // Whatever follows a failed part can't change the outcome.
     if (!ok() || source.size() == 0) return;
     const std::size_t from = parts_.empty() ? 0 : parts_.size() - 1;
     if (source.size() < 2 * piece_size_)
         scan_piece(
             source, 0, source.size(), true, [this]() -> LogScanner& { return last_part(); },
-            [upkeep](std::size_t /*at*/) {
-                if (upkeep != nullptr && upkeep->checkpoint) upkeep->checkpoint();
+            [&checkpoint](std::size_t /*at*/) {
+                if (checkpoint) checkpoint();
             });
     else
-        share_out(source, upkeep);
+        share_out(source, checkpoint);
     settle(from);
 }
 
@@ -193,22 +134,17 @@ void ParallelLogScanner::feed_source(const Source& source, const Upkeep* upkeep)
 // (j = 0: from the source's start, going on with the last part) to just
 // after the first LF past it.
 template <class Source>
-void ParallelLogScanner::share_out(const Source& source, const Upkeep* upkeep) {
+void ParallelLogScanner::share_out(const Source& source, const Checkpoint& checkpoint) {
     const std::size_t count = (source.size() + piece_size_ - 1) / piece_size_;
     LogScanner& carried = last_part();
     std::vector<std::unique_ptr<LogScanner>> fresh(count);
     const std::thread::id caller = std::this_thread::get_id();
-    std::optional<EndedPieces> ended;
-    if (upkeep != nullptr && upkeep->done_with)
-        ended.emplace(count, piece_size_, source.size(),
-                      [&](std::size_t from, std::size_t to) { upkeep->done_with(source.viewed(from, to)); });
     pool_.run(
         count,
         [&](std::size_t j) {
             const bool on_caller = std::this_thread::get_id() == caller;
             const std::size_t span_begin = j * piece_size_;
             const std::size_t span_end = std::min(span_begin + piece_size_, source.size());
-            std::size_t gone_to = 0;
             scan_piece(
                 source, span_begin, span_end, j == 0,
                 [&]() -> LogScanner& {
@@ -216,11 +152,9 @@ void ParallelLogScanner::share_out(const Source& source, const Upkeep* upkeep) {
                     fresh[j] = std::make_unique<LogScanner>(decoder_, kernel_, keeps_);
                     return *fresh[j];
                 },
-                [&](std::size_t at) {
-                    if (on_caller && upkeep != nullptr && upkeep->checkpoint) upkeep->checkpoint();
-                    if (ended) ended->reading_on(span_end, at, gone_to);
+                [&](std::size_t /*at*/) {
+                    if (on_caller && checkpoint) checkpoint();
                 });
-            if (ended) ended->add(j);
         },
         helpers_for(count));
     for (auto& part : fresh)

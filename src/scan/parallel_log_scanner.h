@@ -26,10 +26,9 @@ public:
     // A block of at least two pieces of `piece_size` bytes is shared out;
     // smaller ones are scanned on the caller. Tests pass tiny pieces. At
     // 2 MiB the caller has scanned a few already by the time the other
-    // threads have started, and the last piece to end ends soon after; and
-    // no two threads fault pages in under the same 2 MiB of the mapping,
-    // whose page table one lock guards (1 MiB pieces cost the 256 MiB log
-    // 2 ms more of CPU time).
+    // threads have started, and the last piece to end ends soon after (1 MiB
+    // pieces, twice the scanners, cost the 256 MiB log 0.4 ms more, and 11
+    // of CPU time).
     static constexpr std::size_t default_piece_size = std::size_t{2} << 20;
     // A piece is fed to its scanner, and a file's bytes read, this much at
     // a time: the scanner copies what it can't yet decide of a line, and
@@ -40,23 +39,15 @@ public:
                        Keeps keeps = Keeps::every_report_line);
 
     void feed(std::string_view block);
-    // What the scan of a long block, a view of the whole log, does on its
-    // way: `checkpoint` is called on the caller's thread between steps, and
-    // `done_with` on any, with bytes of pieces that have been scanned, some
-    // megabytes at a time (those of a line that runs on over whole pieces
-    // may come twice).
-    struct Upkeep {
-        std::function<void()> checkpoint;
-        std::function<void(std::string_view)> done_with;
-    };
-    void feed(std::string_view block, const Upkeep& upkeep);
     // Fills `into` with the bytes at `offset`, from any thread; throws where
     // it can't.
     using ReadAt = std::function<void(std::uint64_t offset, std::span<char> into)>;
+    // Called on the caller's thread between steps of a long scan.
+    using Checkpoint = std::function<void()>;
     // As feed() for the `size` bytes at `offset` of a file, which each
     // thread reads for itself: no thread waits on another's copy, and no
     // mapping's page tables are built and torn down.
-    void feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at);
+    void feed_range(std::uint64_t offset, std::size_t size, const ReadAt& read_at, const Checkpoint& checkpoint = {});
     void finish();
 
     bool ok() const { return bad_line_ == 0; }
@@ -83,9 +74,9 @@ public:
 private:
     LogScanner& last_part();
     template <class Source>
-    void feed_source(const Source& source, const Upkeep* upkeep);
+    void feed_source(const Source& source, const Checkpoint& checkpoint);
     template <class Source>
-    void share_out(const Source& source, const Upkeep* upkeep);
+    void share_out(const Source& source, const Checkpoint& checkpoint);
     void settle(std::size_t from);
 
     LineDecoder decoder_;

@@ -74,16 +74,6 @@ def holders(path):
     return found
 
 
-def maps(pid, path):
-    """Whether the process has that file mapped, as it reads a regular file."""
-    target = os.path.realpath(path)
-    try:
-        with open(f"/proc/{pid}/maps") as f:
-            return any(line.rstrip("\n").endswith(" " + target) for line in f)
-    except OSError:
-        return False
-
-
 def bytes_read(pid):
     """What the process has read so far, from files and pipes alike."""
     try:
@@ -91,6 +81,22 @@ def bytes_read(pid):
             return next(int(line.split()[1]) for line in f if line.startswith("rchar:"))
     except OSError:
         return 0
+
+
+def being_read(p, path):
+    """Whether the process `p` has read a mebibyte since it was first seen
+    holding the file open: its size at opening was taken before that."""
+    opened_at = {}
+
+    def check():
+        assert p.poll() is None, "the program ended before it was seen reading the log"
+        for pid in holders(path):
+            opened_at.setdefault(pid, bytes_read(pid))
+            if bytes_read(pid) - opened_at[pid] >= 1 << 20:
+                return True
+        return False
+
+    return check
 
 
 class NobodyFolder(Folder):
@@ -351,21 +357,7 @@ class OddLogs(Case):
         p.stdin.write(b"n\n\n")
         p.stdin.close()
         self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
-        # Being read: mapped, or a mebibyte read since it was opened, so its
-        # size was taken before.
-        opened_at = {}
-
-        def reading():
-            self.assertIsNone(p.poll(), "the program ended before it was seen reading the log")
-            for pid in holders(f.file(LOG)):
-                if maps(pid, f.file(LOG)):
-                    return True
-                opened_at.setdefault(pid, bytes_read(pid))
-                if bytes_read(pid) - opened_at[pid] >= 1 << 20:
-                    return True
-            return False
-
-        self.wait_until(reading, "the log was never read")
+        self.wait_until(being_read(p, f.file(LOG)), "the log was never read")
         os.truncate(f.file(LOG), 1000)
         out, err = p.stdout.read(), p.stderr.read()
         self.assertEqual(p.wait(timeout=120), 1, err)
@@ -439,7 +431,7 @@ class Interrupts(Case):
             log.truncate(1 << 30)  # sparse, and slow to scan: one line of NUL bytes
         p = self.start(f, b"n\n\n")
         self.assertEqual(p.stdout.read(len(READ_MODE.encode())), READ_MODE.encode())
-        self.wait_until(lambda: any(maps(pid, f.file(LOG)) for pid in holders(f.file(LOG))))
+        self.wait_until(being_read(p, f.file(LOG)), "the log was never read")
         p.send_signal(signal.SIGINT)
         out, err = p.communicate(timeout=60)
         self.assertFailed(Result(p.returncode, out.decode(), err.decode()), "", "中断")

@@ -73,7 +73,7 @@ TEST(StartThread, GivesTheNewThreadNoSignalAndLeavesTheStartersMaskAsItWas) {
         for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1})
             EXPECT_TRUE(blocks(seen, sig)) << "a new thread takes signal " << sig;
         // A fault's signal held back would end the process instead of
-        // reaching the handler that reports a log cut short under the scan.
+        // reaching whatever handles it.
         for (const int sig : {SIGBUS, SIGSEGV})
             EXPECT_FALSE(blocks(seen, sig)) << "a new thread holds back signal " << sig;
         const sigset_t after = mask_here();

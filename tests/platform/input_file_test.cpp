@@ -97,49 +97,31 @@ TEST_F(InputFileTest, BlocksGoOnAfterRangesReadInAnyOrder) {
     file.close();
 }
 
-// A view is the file up to its size at opening; what was appended since
-// follows in blocks, and no range is left to read.
-TEST_F(InputFileTest, AViewHoldsTheFileAtItsOpeningAndBlocksGoOnAfterIt) {
+// One range is the file up to its size at opening; what was appended
+// since follows in blocks.
+TEST_F(InputFileTest, ARangeHoldsTheFileAtItsOpeningAndBlocksGoOnAfterIt) {
     for (const std::size_t size : {std::size_t{1}, std::size_t{70'000}, std::size_t{17} << 20}) {
         const std::string bytes = bytes_of(size);
         write(bytes);
         platform::InputFile file(name());
         write("tail", std::ios::app);
-        const std::string_view view = file.view();
-        ASSERT_EQ(view.size(), size);
-        EXPECT_TRUE(view == bytes) << size;
+        const auto range = file.next_range();
+        ASSERT_EQ(range.offset, 0U) << size;
+        ASSERT_EQ(range.size, size);
+        std::string read(size, '\0');
+        file.read_at(range.offset, read);
+        EXPECT_TRUE(read == bytes) << size;
         EXPECT_EQ(file.next_range().size, 0U) << size;
-        EXPECT_TRUE(file.view().empty()) << size;  // one view a file
         EXPECT_EQ(file.next_block(), "tail") << size;
         EXPECT_TRUE(file.next_block().empty()) << size;
         file.close();
     }
 }
 
-// What is let go of reads the same when touched again; bytes around it,
-// on pages it only shares, are left alone.
-TEST_F(InputFileTest, ViewedBytesLetGoOfReadTheSameAgain) {
-    const std::string bytes = bytes_of(std::size_t{3} << 20);
-    write(bytes);
-    platform::InputFile file(name());
-    const std::string_view view = file.view();
-    ASSERT_EQ(view.size(), bytes.size());
-    for (const auto& [at, size] : {std::pair<std::size_t, std::size_t>{0, 1 << 20},
-                                   {12'345, 300'001},
-                                   {4095, 2},
-                                   {(std::size_t{3} << 20) - 5000, 5000}}) {
-        const std::string before(view.substr(at > 0 ? at - 1 : 0, size + 2));
-        file.let_go_of(view.substr(at, size));
-        EXPECT_EQ(view.substr(at > 0 ? at - 1 : 0, size + 2), before) << at << " " << size;
-    }
-    EXPECT_TRUE(view == bytes);
-    file.close();
-}
-
-TEST_F(InputFileTest, AnEmptyFileHasNoViewAndEndsAtOnce) {
+TEST_F(InputFileTest, AnEmptyFileHasNoRangeAndEndsAtOnce) {
     write("");
     platform::InputFile file(name());
-    EXPECT_TRUE(file.view().empty());
+    EXPECT_EQ(file.next_range().size, 0U);
     EXPECT_TRUE(file.next_block().empty());
     file.close();
 }

@@ -204,47 +204,37 @@ TEST(ParallelLogScanner, KeepingScoresOnlyGivesTheScoresAndTheFirstBadLine) {
     }
 }
 
-// A view's bytes are let go of once each, and the checkpoint is called on
-// the caller only.
-TEST(ParallelLogScanner, LetsGoOfAViewInOrderBehindThePieces) {
+// A file's range gives what its bytes in one block give, and the
+// checkpoint is called on the caller only.
+TEST(ParallelLogScanner, ReadsARangeCheckingForInterruptsOnTheCallerOnly) {
     std::string log;
     for (int i = 0; i < 200'000; ++i) log += i % 40 == 39 ? report_line(i) : "Render bucket done in 123.45 ms\r\n";
     pool::WorkerPool pool(3);
     const auto caller = std::this_thread::get_id();
     std::mutex mutex;
-    std::vector<std::string_view> let_go;
     std::size_t checkpoints = 0;
     bool off_caller = false;
-    const scan::ParallelLogScanner::Upkeep upkeep{
-        [&] {
-            const std::lock_guard lock(mutex);
-            ++checkpoints;
-            off_caller = off_caller || std::this_thread::get_id() != caller;
-        },
-        [&](std::string_view part) {
-            const std::lock_guard lock(mutex);
-            let_go.push_back(part);
-        },
+    const scan::ParallelLogScanner::ReadAt read_at = [&](std::uint64_t offset, std::span<char> into) {
+        std::copy_n(log.data() + offset, into.size(), into.data());
     };
-    // Pieces of 64 KiB: 32 to a block let go of.
-    scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 64 << 10);
-    scanner.feed(log, upkeep);
+    const scan::ParallelLogScanner::Checkpoint checkpoint = [&] {
+        const std::lock_guard lock(mutex);
+        ++checkpoints;
+        off_caller = off_caller || std::this_thread::get_id() != caller;
+    };
+    // Pieces of 64 KiB, read 4 KiB at a time.
+    scan::ParallelLogScanner scanner(text::decode_strict_utf8, pool, 64 << 10, scan::kernels::fastest_kernel(),
+                                     4 << 10);
+    scanner.feed_range(0, log.size(), read_at, checkpoint);
     scanner.finish();
     EXPECT_FALSE(off_caller);
     EXPECT_GT(checkpoints, 0U);
-    ASSERT_FALSE(let_go.empty());
-    std::sort(let_go.begin(), let_go.end(), [](std::string_view a, std::string_view b) { return a.data() < b.data(); });
-    const char* next = log.data();
-    std::size_t bytes = 0;
-    for (const std::string_view part : let_go) {
-        EXPECT_GE(part.data(), next);
-        next = part.data() + part.size();
-        bytes += part.size();
-    }
-    EXPECT_LE(next, log.data() + log.size());
-    EXPECT_EQ(bytes, log.size());
-    EXPECT_EQ(scanner.report_count(), 5000U);
-    EXPECT_GT(let_go.size(), 2U);
+    scan::ParallelLogScanner whole(text::decode_strict_utf8, pool);
+    whole.feed(log);
+    whole.finish();
+    const scan::ParallelLogScanner::Scores got = scanner.scores();
+    EXPECT_EQ(got.values.size(), 5000U);
+    EXPECT_EQ(got.values, whole.scores().values);
 }
 
 TEST(ParallelLogScanner, NumbersLinesOverTheWholeLog) {
