@@ -31,8 +31,9 @@ bool machine_quiet(unsigned index) {
 }  // namespace
 
 std::thread start_helper(std::function<void()> body, unsigned index) {
-    // Without the room, seven helpers on the 256 MiB log took 3.5 ms more
-    // of CPU time and 0.6 ms more in all (best and median of 15 runs each).
+    // Without the room, eleven helpers took the 256 MiB log's scan from 6.7
+    // to 7.8 ms and the 2 GiB log's from 34.5 to 37 (best of 11 and of 5);
+    // without keep_freed_memory as well, to 8.3 and 38.7.
     body = [work = std::move(body)] {
         os::make_heap_room();
         work();
