@@ -58,10 +58,6 @@ std::thread start_helper(std::function<void()> body, unsigned index) {
 
 std::thread start_thread(std::function<void()> body) { return os::start_thread(std::move(body)); }
 
-unsigned idle_processors() {
-    const unsigned usable = os::usable_processors();
-    const unsigned others = std::max(os::runnable_threads(), 1U) - 1;
-    return others >= usable ? 1 : usable - others;
-}
+unsigned usable_processors() { return os::usable_processors(); }
 
 }  // namespace platform

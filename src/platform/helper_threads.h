@@ -21,9 +21,7 @@ std::thread start_helper(std::function<void()> body, unsigned index);
 // has no thread to give.
 std::thread start_thread(std::function<void()> body);
 
-// Of the processors this process may run on, those that nothing else
-// wants to run on right now, the caller's own counted in: at least 1. A
-// sample of the moment, for how many helpers a piece of work can use.
-unsigned idle_processors();
+// The processors this process may run on: at least 1.
+unsigned usable_processors();
 
 }  // namespace platform

@@ -25,8 +25,8 @@ void WorkerPool::retire() {
 
 unsigned WorkerPool::suitable_helpers() {
     constexpr unsigned most = 11;
-    const unsigned threads = std::thread::hardware_concurrency();  // 0 when unknown
-    return threads <= 1 ? 0 : std::min(threads - 1, most);
+    const unsigned threads = platform::usable_processors();
+    return std::min(threads - 1, most);
 }
 
 // Called with mutex_ held: helpers started_ .. upto - 1 as one batch.

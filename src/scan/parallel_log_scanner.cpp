@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/helper_threads.h"
 #include "platform/memory.h"
 
 namespace scan {
@@ -83,12 +82,15 @@ void scan_piece(const Source& source, std::size_t span_begin, std::size_t span_e
 }
 
 // A helper pays for itself once it has this many pieces to scan: below,
-// starting or waking it costs the caller about what it takes off it.
+// starting or waking it costs the caller about what it takes off it. Not
+// fewer where other programs keep processors busy: the system shares them
+// out, and with 12 of 15 busy the 256 MiB log's marginal cost was
+// 0.91-1.01 of rg's with every helper at work, 1.10-1.19 with a helper only
+// for each processor idle at the start.
 constexpr std::size_t pieces_per_helper = 2;
 
 unsigned helpers_for(std::size_t pieces) {
-    const unsigned idle = platform::idle_processors();
-    return static_cast<unsigned>(std::min<std::size_t>(idle - 1, pieces / pieces_per_helper));
+    return static_cast<unsigned>(std::min<std::size_t>(pool::WorkerPool::all, pieces / pieces_per_helper));
 }
 
 }  // namespace
