@@ -52,6 +52,8 @@ struct BenchmarkStart {
     int log;
     const sigset_t& mask;
     pid_t parent;
+    // The signals we catch, whose handlers the child must drop.
+    const sigset_t& caught;
     ChildFailure failure{};
     bool failed = false;
 };
@@ -61,15 +63,13 @@ constexpr std::size_t child_stack_size = std::size_t{64} << 10;
 
 // A handler of ours must never run in the child: it would act on our
 // memory. All signals are held there until the program's own mask is set,
-// so every signal we catch goes back to its default first.
-void drop_our_handlers() noexcept {
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction old {};
-        if (::sigaction(sig, nullptr, &old) != 0) continue;
-        const bool caught =
-            (old.sa_flags & SA_SIGINFO) != 0 || (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN);
-        if (caught) set_disposition(sig, SIG_DFL);
-    }
+// so every signal we catch goes back to its default first. Asking the
+// system after every signal's handler instead took 64 calls a run, the
+// most of what a run of an instant stand-in cost the loop beyond what a
+// shell's loop pays.
+void drop_our_handlers(const sigset_t& caught) noexcept {
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&caught, sig) == 1) set_disposition(sig, SIG_DFL);
 }
 
 int become_benchmark(void* arg) noexcept {
@@ -79,7 +79,7 @@ int become_benchmark(void* arg) noexcept {
         start.failed = true;
         ::_exit(127);
     };
-    drop_our_handlers();
+    drop_our_handlers(start.caught);
     if (::setpgid(0, 0) != 0) fail(StartStep::process_group);
     if (!tied_to(start.parent)) fail(StartStep::tie_to_us);
     if (::dup2(start.log, STDOUT_FILENO) < 0) fail(StartStep::stdout_to_log);
@@ -136,7 +136,8 @@ void reap(pid_t pid) {
 
 pid_t start_benchmark(const std::string& program, const std::vector<std::string>& args, int log, const sigset_t& mask,
                       std::optional<StartFailure>& failure) {
-    BenchmarkStart start{program.c_str(), argv_for(program, args), log, mask, ::getpid()};
+    // The interrupts are all the handlers we have.
+    BenchmarkStart start{program.c_str(), argv_for(program, args), log, mask, ::getpid(), handled_interrupts()};
     // Made before the clone: the child only calls the OS. The stack is left
     // as it is: the child needs no zeros, and clearing it took a tenth of
     // the time we spend on a run.
