@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
 
 namespace scan {
 namespace {
@@ -198,8 +197,6 @@ ParallelLogScanner::Scores ParallelLogScanner::gather(const std::vector<Part>& p
     std::size_t count = 0;
     for (const Part& part : parts) count += part.scanner->scores().size();
     out.values.reserve(count);
-    // A million scores took 4 ms to copy in, 2 on large pages.
-    platform::prefer_large_pages(out.values.data(), count * sizeof(double));
     for (const Part& part : parts) {
         const ReportLine* const bad = part.scanner->first_bad_score();  // before the scores are taken
         const std::vector<double> read = part_scores(*part.scanner);
