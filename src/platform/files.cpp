@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/files_os.h"
 #include "platform/internal.h"
@@ -38,6 +39,7 @@ std::string current_directory() {
 
 struct InputFile::Impl {
     os::File file = os::no_file;
+    os::File parallel = os::no_file;  // for read_at, where it is another handle
     std::string path;
     std::uint64_t opening_size = 0;  // a regular file's, else 0
     std::uint64_t offset = 0;        // of the next range, or where blocks go on
@@ -68,10 +70,13 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
     }
     impl_->file = file;
     impl_->opening_size = os::disk_size(file);
+    if (impl_->opening_size > 0) impl_->parallel = os::open_parallel_reads(file);
 }
 
 InputFile::~InputFile() {
-    if (impl_->file != os::no_file) (void)os::close_file(impl_->file);  // close() reports; here only cleanup
+    // close() reports; here only cleanup
+    if (impl_->parallel != os::no_file) (void)os::close_file(impl_->parallel);
+    if (impl_->file != os::no_file) (void)os::close_file(impl_->file);
 }
 
 InputFile::Range InputFile::next_range() {
@@ -89,9 +94,10 @@ std::uint64_t InputFile::size_at_opening() const { return impl_->opening_size; }
 
 void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
     const Impl& f = *impl_;
+    const os::File file = f.parallel != os::no_file ? f.parallel : f.file;
     for (std::size_t done = 0; done < into.size();) {
         os::Error error;
-        const std::size_t count = os::read_at(f.file, offset + done, into.data() + done, into.size() - done, error);
+        const std::size_t count = os::read_at(file, offset + done, into.data() + done, into.size() - done, error);
         if (error) f.fail_reading(*error);
         // Within the size at opening: the file was cut short meanwhile.
         if (count == 0) f.fail_cut_short();
@@ -119,6 +125,8 @@ std::string_view InputFile::next_block() {
 
 void InputFile::close() {
     if (impl_->file == os::no_file) return;
+    // Only for reading, and read through: what closing it says adds nothing.
+    if (impl_->parallel != os::no_file) (void)os::close_file(std::exchange(impl_->parallel, os::no_file));
     const os::File file = impl_->file;
     impl_->file = os::no_file;
     if (const auto error = os::close_file(file))

@@ -48,6 +48,8 @@ std::uint64_t disk_size(File file) {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+File open_parallel_reads(File /*file*/) { return no_file; }  // pread takes them side by side
+
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
     while (true) {
         const ssize_t n = ::pread(fd_of(file), buffer, size, static_cast<off_t>(offset));

@@ -48,15 +48,50 @@ std::uint64_t disk_size(File file) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+// The system takes the reads on a handle opened for synchronous reading
+// one at a time, whatever their offsets; on one opened for overlapped
+// reading, side by side.
+File open_parallel_reads(File file) {
+    HANDLE h = ::ReOpenFile(handle_of(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            FILE_FLAG_OVERLAPPED | FILE_FLAG_SEQUENTIAL_SCAN);
+    return h == INVALID_HANDLE_VALUE ? no_file : file_of(h);
+}
+
+namespace {
+
+// Each thread's own, so that a read waits for its own end alone.
+class ReadDone {
+public:
+    ReadDone() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~ReadDone() {
+        if (event_ != nullptr) (void)::CloseHandle(event_);
+    }
+    ReadDone(const ReadDone&) = delete;
+    ReadDone& operator=(const ReadDone&) = delete;
+    HANDLE event() const { return event_; }
+
+private:
+    HANDLE event_;
+};
+
+}  // namespace
+
+// On either kind of handle: the offset is honoured.
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
-    // On a handle opened for synchronous reading the offset is honoured and
-    // the system takes the reads in turn.
+    thread_local const ReadDone done;
+    if (done.event() == nullptr) {
+        error = last_reason();
+        return 0;
+    }
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    at.hEvent = done.event();
     DWORD count = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
     if (::ReadFile(handle_of(file), buffer, chunk, &count, &at) != 0) return count;
+    if (::GetLastError() == ERROR_IO_PENDING && ::GetOverlappedResult(handle_of(file), &at, &count, TRUE) != 0)
+        return count;
     if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
     return 0;
 }

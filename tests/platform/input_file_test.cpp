@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST_F(InputFileTest, ARangeHoldsTheFileAtItsOpeningAndBlocksGoOnAfterIt) {
         EXPECT_TRUE(file.next_block().empty()) << size;
         file.close();
     }
+}
+
+// As the scan's threads read: each its own steps of one range, all at once.
+TEST_F(InputFileTest, ThreadsReadingAtOnceEachGetTheirOwnBytes) {
+    constexpr std::size_t step = std::size_t{64} << 10;
+    constexpr unsigned threads = 8;
+    const std::string bytes = bytes_of(std::size_t{6} << 20);
+    write(bytes);
+    platform::InputFile file(name());
+    const auto range = file.next_range();
+    ASSERT_EQ(range.size, bytes.size());
+    std::vector<std::string> read(threads, std::string(bytes.size(), '\0'));
+    std::vector<std::thread> readers;
+    for (unsigned t = 0; t < threads; ++t)
+        readers.emplace_back([&, t] {
+            // Every step, each thread starting at a place of its own.
+            const std::size_t steps = bytes.size() / step;
+            for (std::size_t k = 0; k < steps; ++k) {
+                const std::size_t at = (k + t * steps / threads) % steps * step;
+                file.read_at(at, std::span<char>(read[t].data() + at, step));
+            }
+        });
+    for (std::thread& reader : readers) reader.join();
+    for (unsigned t = 0; t < threads; ++t) EXPECT_TRUE(read[t] == bytes) << "thread " << t;
+    file.close();
 }
 
 TEST_F(InputFileTest, AnEmptyFileHasNoRangeAndEndsAtOnce) {
