@@ -9,7 +9,10 @@
 // is what the program pays for reading and looking together.
 // Prints one line a way, window or batch and thread count: best wall time
 // of the rounds, its rate, the CPU time of that round, and the most of the
-// file mapped in at once (what a mapping adds to the peak memory).
+// file mapped in at once (what a mapping adds to the peak memory). Each
+// round reads the file for the first time since it was cached, which costs
+// more than reading it again (the system then moves its pages up its lists
+// of recently used ones).
 // Usage: read_ways FILE [ROUNDS] [--scan]
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -319,7 +322,6 @@ int main(int argc, char** argv) {
     struct stat facts {};
     if (fd < 0 || ::fstat(fd, &facts) != 0) die(args[0].c_str());
     const auto size = static_cast<std::size_t>(facts.st_size);
-    warm(fd, size);
     std::printf("%-28s %8s %7s %9s %8s %9s %11s\n", "way", "window", "threads", "best ms", "GB/s", "CPU ms",
                 "mapped MiB");
     std::uint64_t expected = 0;
@@ -330,6 +332,9 @@ int main(int argc, char** argv) {
                 Timing best{1e9, 0, 0, 0};
                 std::size_t mapped_most = 0;
                 for (int r = 0; r < rounds; ++r) {
+                    // As bench/compare times a run, and as the program reads
+                    // a log just written: the first read since it was cached.
+                    warm(fd, size);
                     const Timing t = read_once(fd, size, way, window, threads);
                     if (first) expected = t.folded;
                     first = false;
