@@ -62,16 +62,19 @@ namespace {
 // Each thread's own, so that a read waits for its own end alone.
 class ReadDone {
 public:
-    ReadDone() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ReadDone()
+        : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), failure_(event_ == nullptr ? ::GetLastError() : 0) {}
     ~ReadDone() {
         if (event_ != nullptr) (void)::CloseHandle(event_);
     }
     ReadDone(const ReadDone&) = delete;
     ReadDone& operator=(const ReadDone&) = delete;
     HANDLE event() const { return event_; }
+    DWORD failure() const { return failure_; }  // why there is no event
 
 private:
     HANDLE event_;
+    DWORD failure_;
 };
 
 }  // namespace
@@ -80,7 +83,7 @@ private:
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
     thread_local const ReadDone done;
     if (done.event() == nullptr) {
-        error = last_reason();
+        error = reason(done.failure());
         return 0;
     }
     OVERLAPPED at{};
