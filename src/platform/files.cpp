@@ -94,10 +94,13 @@ std::uint64_t InputFile::size_at_opening() const { return impl_->opening_size; }
 
 void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
     const Impl& f = *impl_;
-    const os::File file = f.parallel != os::no_file ? f.parallel : f.file;
+    const bool side_by_side = f.parallel != os::no_file;
     for (std::size_t done = 0; done < into.size();) {
         os::Error error;
-        const std::size_t count = os::read_at(file, offset + done, into.data() + done, into.size() - done, error);
+        char* const at = into.data() + done;
+        const std::size_t count =
+            side_by_side ? os::read_at_side_by_side(f.parallel, offset + done, at, into.size() - done, error)
+                         : os::read_at(f.file, offset + done, at, into.size() - done, error);
         if (error) f.fail_reading(*error);
         // Within the size at opening: the file was cut short meanwhile.
         if (count == 0) f.fail_cut_short();

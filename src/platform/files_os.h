@@ -23,14 +23,16 @@ File open_input(const std::string& path, Error& error);
 Error make_blocking(File file);
 // A regular file's size at opening; 0 for a pipe or a device.
 std::uint64_t disk_size(File file);
-// A second handle on a regular file, for read_at from several threads side
-// by side; no_file where `file` takes them so already, or none can be had
-// (then read_at on `file` still reads right, one read at a time).
+// A second handle on a regular file, for read_at_side_by_side from several
+// threads at once; no_file where `file` takes read_at so already, or none
+// can be had (then read_at on `file` still reads right, one read at a time).
 File open_parallel_reads(File file);
 // Up to `size` bytes at `offset`, safe from several threads at once; 0 at
 // end of file. Where the file position is left is the system's: seek
 // before reading on with read_some.
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
+// The same through a handle from open_parallel_reads.
+std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
 Error seek(File file, std::uint64_t offset);
 // Up to `size` bytes; 0 at end of file.
 std::size_t read_some(File file, char* buffer, std::size_t size, Error& error);

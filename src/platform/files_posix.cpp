@@ -61,6 +61,10 @@ std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t s
     }
 }
 
+std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
+    return read_at(file, offset, buffer, size, error);
+}
+
 Error seek(File file, std::uint64_t offset) {
     if (::lseek(fd_of(file), static_cast<off_t>(offset), SEEK_SET) < 0) return reason(errno);
     return std::nullopt;

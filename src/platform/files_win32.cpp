@@ -48,6 +48,37 @@ std::uint64_t disk_size(File file) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+namespace {
+
+OVERLAPPED overlapped_at(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+DWORD read_size(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30)); }
+
+// A read on a handle opened for overlapped reading, and how it ended. Its
+// completion routine runs on the thread that asked, while that thread
+// waits alertably: no thread needs an event of its own. (With one kept in
+// a thread_local, some helpers ended in a fault at their exit under Wine.)
+struct PendingRead {
+    OVERLAPPED overlapped;
+    DWORD error = ERROR_SUCCESS;
+    DWORD count = 0;
+    bool done = false;
+};
+
+VOID CALLBACK read_ended(DWORD error, DWORD count, LPOVERLAPPED overlapped) {
+    PendingRead* const read = CONTAINING_RECORD(overlapped, PendingRead, overlapped);
+    read->error = error;
+    read->count = count;
+    read->done = true;
+}
+
+}  // namespace
+
 // The system takes the reads on a handle opened for synchronous reading
 // one at a time, whatever their offsets; on one opened for overlapped
 // reading, side by side.
@@ -57,45 +88,24 @@ File open_parallel_reads(File file) {
     return h == INVALID_HANDLE_VALUE ? no_file : file_of(h);
 }
 
-namespace {
-
-// Each thread's own, so that a read waits for its own end alone.
-class ReadDone {
-public:
-    ReadDone()
-        : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), failure_(event_ == nullptr ? ::GetLastError() : 0) {}
-    ~ReadDone() {
-        if (event_ != nullptr) (void)::CloseHandle(event_);
-    }
-    ReadDone(const ReadDone&) = delete;
-    ReadDone& operator=(const ReadDone&) = delete;
-    HANDLE event() const { return event_; }
-    DWORD failure() const { return failure_; }  // why there is no event
-
-private:
-    HANDLE event_;
-    DWORD failure_;
-};
-
-}  // namespace
-
-// On either kind of handle: the offset is honoured.
+// On a handle opened for synchronous reading: the offset is honoured.
 std::size_t read_at(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
-    thread_local const ReadDone done;
-    if (done.event() == nullptr) {
-        error = reason(done.failure());
+    OVERLAPPED at = overlapped_at(offset);
+    DWORD count = 0;
+    if (::ReadFile(handle_of(file), buffer, read_size(size), &count, &at) != 0) return count;
+    if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
+    return 0;
+}
+
+std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error) {
+    PendingRead read{overlapped_at(offset)};
+    if (::ReadFileEx(handle_of(file), buffer, read_size(size), &read.overlapped, read_ended) == 0) {
+        if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
         return 0;
     }
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    at.hEvent = done.event();
-    DWORD count = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
-    if (::ReadFile(handle_of(file), buffer, chunk, &count, &at) != 0) return count;
-    if (::GetLastError() == ERROR_IO_PENDING && ::GetOverlappedResult(handle_of(file), &at, &count, TRUE) != 0)
-        return count;
-    if (::GetLastError() != ERROR_HANDLE_EOF) error = last_reason();
+    while (!read.done) (void)::SleepEx(INFINITE, TRUE);
+    if (read.error == ERROR_SUCCESS) return read.count;
+    if (read.error != ERROR_HANDLE_EOF) error = reason(read.error);
     return 0;
 }
 
@@ -108,8 +118,7 @@ Error seek(File file, std::uint64_t offset) {
 
 std::size_t read_some(File file, char* buffer, std::size_t size, Error& error) {
     DWORD count = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
-    if (::ReadFile(handle_of(file), buffer, chunk, &count, nullptr) == 0) error = last_reason();
+    if (::ReadFile(handle_of(file), buffer, read_size(size), &count, nullptr) == 0) error = last_reason();
     return count;
 }
 
