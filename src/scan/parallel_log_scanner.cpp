@@ -47,13 +47,13 @@ std::size_t offset_of(const void* lf, std::string_view bytes) {
 // Pieces start after an LF only: after a CR the next byte would have to be
 // looked at too. A span without an LF belongs to the piece before it: then
 // the scanner is never asked for.
-template <class Source, class Part, class Checkpoint>
+template <class Source, class Part, class Step>
 void scan_piece(const Source& source, std::size_t span_begin, std::size_t span_end, bool started, Part scanner,
-                Checkpoint checkpoint) {
+                Step between_steps) {
     LogScanner* part = started ? &scanner() : nullptr;
     for (std::size_t at = span_begin; at < source.size() && (part == nullptr || part->ok());) {
         if (!started && at >= span_end) return;
-        checkpoint(at);
+        between_steps();
         const std::string_view bytes = source.bytes(at);
         std::size_t from = 0;
         if (!started) {
@@ -122,7 +122,7 @@ void ParallelLogScanner::feed_source(const Source& source, const Checkpoint& che
     if (source.size() < 2 * piece_size_)
         scan_piece(
             source, 0, source.size(), true, [this]() -> LogScanner& { return last_part(); },
-            [&checkpoint](std::size_t /*at*/) {
+            [&checkpoint] {
                 if (checkpoint) checkpoint();
             });
     else
@@ -152,7 +152,7 @@ void ParallelLogScanner::share_out(const Source& source, const Checkpoint& check
                     fresh[j] = std::make_unique<LogScanner>(decoder_, kernel_, keeps_);
                     return *fresh[j];
                 },
-                [&](std::size_t /*at*/) {
+                [&] {
                     if (on_caller && checkpoint) checkpoint();
                 });
         },
