@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "failure_pause.h"
 #include "page/chart_stage.h"
 #include "platform/console_progress.h"
 #include "platform/platform.h"
@@ -70,7 +69,8 @@ int report_failure(const std::string& message) {
         // stdout itself may be what failed; the report still goes to stderr
     }
     platform::write_err("错误：" + message + "\n");
-    if (r15::pause_after(platform::console_facts(), true)) platform::wait_for_key("按任意键关闭窗口");
+    // A report in a window that closes as we end would vanish unread.
+    if (platform::closes_with_us(platform::console_facts())) platform::wait_for_key("按任意键关闭窗口");
     return 1;
 }
 

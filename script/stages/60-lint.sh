@@ -6,7 +6,7 @@ for tool in clang-format clang-tidy run-clang-tidy; do
   command -v "$tool" >/dev/null || { echo "60-lint: $tool is not on PATH (script/bootstrap lint)" >&2; exit 1; }
 done
 
-files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tools/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
+files=$(git ls-files 'src/*.cpp' 'src/*.h' 'src/*.inc' 'tests/*.cpp' 'tools/*.cpp' 'bench/*.cpp' 'fuzz/*.cpp')
 # shellcheck disable=SC2086
 clang-format --dry-run -Werror $files
 
@@ -16,14 +16,16 @@ python3 tools/gen_unicode_tables.py | diff -u src/text/unicode_tables.cpp - ||
 # Each source through the compile database of a build that compiles it: the
 # Windows code through the clang MinGW-w64 build's (configured here if the
 # Windows stage hasn't made it), everything else through the native build's.
+# A platform piece takes in one system's calls (its .inc) in each, so it is
+# checked through both.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [ ! -e build-win-clang/compile_commands.json ]; then
   cmake -S . -B build-win-clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-clang.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 fi
 sources=$(echo "$files" | tr ' ' '\n' | grep '\.cpp$' | grep -E '^(src|tests|tools)/')
-windows=$(echo "$sources" | grep '_win32\.cpp$')
-native=$(echo "$sources" | grep -v '_win32\.cpp$')
+windows=$(echo "$sources" | grep -E '_win32\.cpp$|^src/platform/win32/|^src/platform/[^/]*\.cpp$' | grep -v '_posix\.cpp$')
+native=$(echo "$sources" | grep -v -E '_win32\.cpp$|^src/platform/win32/')
 
 # run-clang-tidy quietly passes over a file its database lacks: each file
 # must be in the database it is checked with.

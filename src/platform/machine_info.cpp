@@ -1,5 +1,5 @@
-// What the chart page says about the machine, written once over
-// machine_info_os.h; the processor's name comes from the processor itself.
+// What the chart page says about the machine, written once over the
+// system's calls; the processor's name comes from the processor itself.
 #include "platform/machine_info.h"
 
 #include <array>
@@ -8,10 +8,27 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine_info_os.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#endif
+
+namespace platform::os {
+
+// The system's name and version as it gives them.
+struct SystemName {
+    std::string family;    // "Linux", "Windows"
+    std::string version;   // its release or version number
+    std::string marketed;  // the name it is sold under, where that differs ("Windows 11")
+};
+
+}  // namespace platform::os
+
+// processor_count(), system_name() and local_time(): nothing (empty, zero)
+// where the system doesn't say, and never a failure.
+#ifdef _WIN32
+#include "platform/win32/machine_info.inc"
+#else
+#include "platform/posix/machine_info.inc"
 #endif
 
 namespace platform {

@@ -65,11 +65,6 @@ void act_on_interrupt();
 // claim or neither can be claimed.
 void claim_working_directory(const std::string& log);
 
-// ---- files.cpp
-
-// The working folder's path, for reports that say where the program looked.
-std::string current_directory();
-
 // ---- run.cpp
 
 enum class OutputMode { truncate, append };
@@ -90,6 +85,9 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
                  OutputMode mode);
 
 // ---- files.cpp
+
+// The working folder's path, for reports that say where the program looked.
+std::string current_directory();
 
 // A file read as raw bytes: a regular file up to its size at opening in
 // ranges, which several threads read at once, each at its own offsets into

@@ -1,10 +1,15 @@
 // The wording of every OS reason that a report carries, written once over
-// the OS's own text (reasons_os.h).
+// the OS's own text for it: system_text(), strerror or FormatMessage.
 #include <string>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
-#include "platform/reasons_os.h"
+
+#ifdef _WIN32
+#include "platform/win32/reasons.inc"
+#else
+#include "platform/posix/reasons.inc"
+#endif
 
 namespace platform {
 namespace {

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_reason.h"
+#include "platform/internal.h"
+#include "platform/os_base.h"
 
 namespace {
 
 // The errno that a real call leaves.
 int errno_of(int result) { return result < 0 ? errno : 0; }
 
-TEST(OsReason, FailedCallsReadInChinese) {
+// As a report words it.
+std::string words(int error) { return platform::reason_words({static_cast<unsigned long>(error), false}); }
+
+TEST(Reasons, FailedCallsReadInChinese) {
     struct Case {
         const char* what;
         int error;
@@ -30,13 +34,13 @@ TEST(OsReason, FailedCallsReadInChinese) {
         {"closed descriptor", errno_of(::close(-1)), "文件描述符无效"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::os_reason(c.error), c.reason) << c.what << " (errno " << c.error << ")";
+        EXPECT_EQ(words(c.error), c.reason) << c.what << " (errno " << c.error << ")";
     }
 }
 
-TEST(OsReason, UnknownValueKeepsTheLibrarysWording) {
+TEST(Reasons, UnknownValueKeepsTheLibrarysWording) {
     constexpr int unknown = 0x7ff0;
-    EXPECT_EQ(platform::os_reason(unknown), std::strerror(unknown));
+    EXPECT_EQ(words(unknown), std::strerror(unknown));
 }
 
 }  // namespace
