@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "pool/worker_pool.h"
 #include "report/score_report.h"
 #include "run_text.h"
 
@@ -34,9 +33,7 @@ void log_reading(benchmark::State& state) {
     fs::current_path(dir);
     std::size_t nums = 0;
     for (auto _ : state) {
-        pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
-        nums = report::score_report(dir.string(), pool).nums;
-        pool.retire();
+        nums = report::score_report(dir.string()).nums;
     }
     fs::current_path(before);
     fs::remove_all(dir);

@@ -2,10 +2,10 @@
 // out. The same bytes fed in randomly sized blocks must give the same
 // outcome as one whole block, and the report lines and their score texts
 // must match a plain split of the whole buffer. Every scan kernel that the
-// processor runs must agree with the portable one, and the scan shared out
-// in pieces over threads with the scan in one piece. So that short inputs reach
-// long lines too, the byte F5 (never found in UTF-8) followed by bytes c and
-// b stands for (c + 1) * 256 copies of b.
+// processor runs must agree with the portable one, and a scan that keeps
+// scores only with one that keeps every report line. So that short inputs
+// reach long lines too, the byte F5 (never found in UTF-8) followed by
+// bytes c and b stands for (c + 1) * 256 copies of b.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +16,8 @@
 
 #include "check.h"
 #include "platform/platform.h"
-#include "pool/worker_pool.h"
 #include "reference_reading.h"
 #include "scan/log_scanner.h"
-#include "scan/parallel_log_scanner.h"
 #include "scan/scan_kernel.h"
 #include "text/number_reading.h"
 
@@ -104,70 +102,29 @@ Outcome read_log(std::string_view bytes, Blocks* blocks, scan::kernels::Kernel k
     return out;
 }
 
-Outcome read_log_shared(std::string_view bytes, Blocks& blocks) {
-    static pool::WorkerPool pool(2);
-    // Pieces from a byte up, so that short inputs still split into many,
-    // and long ones into no more than a few thousand.
-    const std::size_t most = std::max<std::size_t>(256, bytes.size() / 16);
-    // Blocks handed over or ranges read by the pieces themselves, the usual
-    // step at a time or, for a short input, a few bytes (a scanner fed a
-    // long line byte by byte looks at it again at every byte).
-    const bool ranges = blocks.next() % 2 == 0;
-    const bool few = bytes.size() <= 4096 && blocks.next() % 2 == 0;
-    const std::size_t step = few ? 1 + blocks.next() % 64 : scan::ParallelLogScanner::default_step;
-    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % most,
-                                     scan::kernels::fastest_kernel(), step);
-    const scan::ParallelLogScanner::ReadAt read_at = [bytes](std::uint64_t offset, std::span<char> into) {
-        FUZZ_CHECK(offset + into.size() <= bytes.size(), bytes);
-        std::copy_n(bytes.data() + offset, into.size(), into.data());
-    };
+// A scan that keeps scores only, fed in blocks, must list what the listing
+// above lists, and name the same line where it stops.
+void check_scores_only(std::string_view bytes, Blocks& blocks, const Outcome& whole) {
+    scan::LogScanner scanner(platform::decode_default_text, scan::kernels::fastest_kernel(), scan::Keeps::scores);
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t n = std::min(blocks.next(), bytes.size() - at);
-        if (ranges)
-            scanner.feed_range(at, n, read_at);
-        else
-            scanner.feed(bytes.substr(at, n));
+        scanner.feed(bytes.substr(at, n));
         at += n;
     }
     scanner.finish();
-    Outcome out;
-    out.bad_line = scanner.bad_line();
-    scanner.for_each_report_line([&out](const scan::ReportLine& line) {
-        out.lines.push_back({std::string(line.score), line.number, line.cut});
-        if (out.listing.empty() || out.listing.back().rfind("failure", 0) != 0)
-            out.listing.push_back(listing_entry(line));
-    });
-    // The scores as the program lists them: up to the first failure, then that line.
-    const scan::ParallelLogScanner::Scores scores = scanner.scores();
-    std::size_t listed = 0;
-    while (listed < out.listing.size() && out.listing[listed].rfind("failure", 0) != 0) ++listed;
-    FUZZ_CHECK(scores.values.size() == listed, bytes);
-    for (std::size_t i = 0; i < listed; ++i) FUZZ_CHECK(text::format_whole(scores.values[i]) == out.listing[i], bytes);
-    FUZZ_CHECK(scores.first_bad.has_value() == (listed < out.listing.size()), bytes);
-    if (scores.first_bad) FUZZ_CHECK(scores.first_bad->number == out.lines[listed].number, bytes);
-    return out;
-}
-
-// A scan that keeps scores only must list what the listing above lists, and
-// name the same line where it stops.
-void check_scores_only(std::string_view bytes, Blocks& blocks, const Outcome& whole) {
-    static pool::WorkerPool pool(2);
-    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, 1 + blocks.next() % 4096,
-                                     scan::kernels::fastest_kernel(), scan::ParallelLogScanner::default_step,
-                                     scan::Keeps::scores);
-    scanner.feed(bytes);
-    scanner.finish();
     FUZZ_CHECK(scanner.bad_line() == whole.bad_line, bytes);
-    const scan::ParallelLogScanner::Scores scores = scanner.take_scores();
+    if (!scanner.ok()) return;  // nothing is listed
+    const scan::ReportLine* const bad = scanner.first_bad_score();
+    const std::vector<double> scores = scanner.take_scores();
     std::size_t listed = 0;
     while (listed < whole.listing.size() && whole.listing[listed].rfind("failure", 0) != 0) ++listed;
-    FUZZ_CHECK(scores.values.size() == listed, bytes);
-    for (std::size_t i = 0; i < listed; ++i)
-        FUZZ_CHECK(text::format_whole(scores.values[i]) == whole.listing[i], bytes);
-    FUZZ_CHECK(scores.first_bad.has_value() == (listed < whole.listing.size()), bytes);
-    if (scores.first_bad) {
-        FUZZ_CHECK(scores.first_bad->number == whole.lines[listed].number, bytes);
-        FUZZ_CHECK(std::string(scores.first_bad->score) == whole.lines[listed].score, bytes);
+    FUZZ_CHECK(scores.size() == listed, bytes);
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        FUZZ_CHECK(text::format_whole(scores[i]) == whole.listing[i], bytes);
+    FUZZ_CHECK((bad != nullptr) == (listed < whole.listing.size()), bytes);
+    if (bad != nullptr) {
+        FUZZ_CHECK(bad->number == whole.lines[listed].number, bytes);
+        FUZZ_CHECK(std::string(bad->score) == whole.lines[listed].score, bytes);
     }
 }
 
@@ -208,9 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(read_log(bytes, &blocks, k.kernel) == whole, bytes);
     }
 
-    Blocks shared_blocks(bytes);
-    FUZZ_CHECK(read_log_shared(bytes, shared_blocks) == whole, bytes);
-    check_scores_only(bytes, shared_blocks, whole);
+    Blocks scores_blocks(bytes);
+    check_scores_only(bytes, scores_blocks, whole);
 
     const reference::Log expected = reference::scan_log(bytes);
     FUZZ_CHECK(whole.bad_line == expected.bad_line, bytes);

@@ -50,8 +50,8 @@ void dialogue() {
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");
+    const report::ScoreList list = report::score_report(folder);
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
-    const report::ScoreList list = report::score_report(folder, pool);
     // Where no run started, that was said already, and it says why.
     if (run && run->no_run_started.empty()) runs::note_missing_scores(run->series.times, list.nums);
     const std::string chart =

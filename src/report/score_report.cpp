@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "pool/worker_pool.h"
 #include "runs/run_description.h"
 #include "scan/leading_mark.h"
-#include "scan/parallel_log_scanner.h"
+#include "scan/log_scanner.h"
 #include "text/excerpt.h"
 #include "text/hint.h"
 #include "text/number_reading.h"
@@ -36,41 +35,21 @@ platform::InputFile open_log(const std::string& folder) {
     }
 }
 
-// A regular file's first range, less a leading byte-order mark.
-platform::InputFile::Range without_mark(const platform::InputFile& file, platform::InputFile::Range first) {
-    std::array<char, scan::utf8_mark.size()> head{};
-    const std::size_t size = std::min(head.size(), first.size);
-    file.read_at(first.offset, {head.data(), size});
-    const std::size_t mark = scan::leading_mark_size({head.data(), size});
-    return {first.offset + mark, first.size - mark};
-}
-
-// A regular file in ranges that the scan's threads read side by side; then
-// what comes block by block: a pipe's or a device's bytes, or what was
-// appended since the opening. The threads read into buffers of their own,
-// so that the log takes no more memory than the steps at work.
-void feed_log(platform::InputFile& file, scan::ParallelLogScanner& scanner) {
-    const scan::ParallelLogScanner::ReadAt read_at = [&file](std::uint64_t offset, std::span<char> into) {
-        file.read_at(offset, into);
-    };
-    const scan::ParallelLogScanner::Checkpoint checkpoint = [] { platform::act_on_interrupt(); };
-    auto range = file.next_range();
-    const bool in_blocks = range.size == 0;
-    if (range.size > 0) range = without_mark(file, range);
-    for (; range.size > 0; range = file.next_range()) scanner.feed_range(range.offset, range.size, read_at, checkpoint);
-    if (in_blocks) {
-        // The first bytes, held until they show whether they are a mark.
-        std::string head;
-        for (std::string_view block; head.size() < scan::utf8_mark.size() && !(block = file.next_block()).empty();)
-            head.append(block);
-        scanner.feed(std::string_view(head).substr(scan::leading_mark_size(head)));
-    }
+// The log block by block, less a leading byte-order mark: the scanner
+// copies only what it can't yet decide of a line, so the log takes no more
+// memory than a block.
+void feed_log(platform::InputFile& file, scan::LogScanner& scanner) {
+    // The first bytes, held until they show whether they are a mark.
+    std::string head;
+    for (std::string_view block; head.size() < scan::utf8_mark.size() && !(block = file.next_block()).empty();)
+        head.append(block);
+    scanner.feed(std::string_view(head).substr(scan::leading_mark_size(head)));
     for (std::string_view block = file.next_block(); !block.empty(); block = file.next_block()) scanner.feed(block);
 }
 
 // Reads the whole log of `folder` into `scanner` and closes it, also when
 // reading fails.
-void read_log(scan::ParallelLogScanner& scanner, const std::string& folder) {
+void read_log(scan::LogScanner& scanner, const std::string& folder) {
     // What was said so far shows even if the file fails us beyond reporting.
     platform::flush_out();
     platform::InputFile file = open_log(folder);
@@ -110,57 +89,35 @@ std::string_view listing_line(LineBuffer& buffer, std::size_t i, double value) {
     return {buffer.data(), static_cast<std::size_t>(p - buffer.data())};
 }
 
-// The listing of scores[from, from + chunk): the unit the pool shares out.
-// A chunk's text, some 29 KB, goes out in a write of its own.
+// The listing of scores[from, from + chunk), which goes out in a write of
+// its own: some 29 KB.
 constexpr std::size_t chunk = 1024;
-std::string list_chunk(std::span<const double> scores, std::size_t from) {
+void list_chunk(std::span<const double> scores, std::size_t from, std::string& listing) {
     const std::span<const double> part = scores.subspan(from, std::min(chunk, scores.size() - from));
-    std::string listing;
-    // Room for lines of up to 32 bytes: "第 12345 次得分：1450" and its line end
-    // take 28. It saves growing the text a dozen times over.
-    listing.reserve(part.size() * 32);
+    listing.clear();
     LineBuffer buffer{};
     for (std::size_t k = 0; k < part.size(); ++k) listing.append(listing_line(buffer, from + k, part[k]));
-    return listing;
+    platform::write_out(listing);
 }
 
-// A helper pays for itself in the listing once it has this many chunks
-// to make: below, waking it costs about what it takes off the caller.
-constexpr std::size_t chunks_per_helper = 8;
-
-// Made on the pool a batch of chunks at a time, so that the listing
-// waiting to be written stays small (some 3.7 MB at most), and written in
-// order. Each batch waits for its last chunk and wakes the helpers anew: a
-// million scores took 5.5 ms in batches of 4 chunks a thread, 2.7 in 16.
-void list_scores(std::span<const double> scores, pool::WorkerPool& pool) {
-    const std::size_t chunks = (scores.size() + chunk - 1) / chunk;
-    const std::size_t batch = 16 * (std::size_t{pool.helpers()} + 1);
-    const auto helpers = static_cast<unsigned>(std::min(batch, chunks) / chunks_per_helper);
-    std::vector<std::string> listed;
-    for (std::size_t first = 0; first < chunks; first += batch) {
-        const std::size_t count = std::min(batch, chunks - first);
-        listed.assign(count, {});
-        pool.run(
-            count, [&](std::size_t k) { listed[k] = list_chunk(scores, (first + k) * chunk); }, helpers);
-        for (const std::string& text : listed) platform::write_out(text);
-    }
+void list_scores(std::span<const double> scores) {
+    std::string listing;
+    for (std::size_t from = 0; from < scores.size(); from += chunk) list_chunk(scores, from, listing);
 }
 
 }  // namespace
 
-ScoreList score_report(const std::string& folder, pool::WorkerPool& pool) {
-    scan::ParallelLogScanner scanner(platform::decode_default_text, pool, scan::ParallelLogScanner::default_piece_size,
-                                     scan::kernels::fastest_kernel(), scan::ParallelLogScanner::default_step,
-                                     scan::Keeps::scores);
+ScoreList score_report(const std::string& folder) {
+    scan::LogScanner scanner(platform::decode_default_text, scan::kernels::fastest_kernel(), scan::Keeps::scores);
     read_log(scanner, folder);
     // The scores were read as the log was scanned; they are listed up to
     // the first that isn't a number.
-    scan::ParallelLogScanner::Scores scores = scanner.take_scores();
-    list_scores(scores.values, pool);
-    if (scores.first_bad) fail_score(*scores.first_bad, scores.values.size());
+    std::vector<double> scores = scanner.take_scores();
+    list_scores(scores);
+    if (const scan::ReportLine* const bad = scanner.first_bad_score()) fail_score(*bad, scores.size());
     platform::flush_out();
-    const std::size_t nums = scores.values.size();
-    return {std::move(scores.values), nums};
+    const std::size_t nums = scores.size();
+    return {std::move(scores), nums};
 }
 
 }  // namespace report

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "pool/worker_pool.h"
-
 namespace report {
 
 // `data` holds whole numbers in log order (every truncated double is exact
@@ -16,9 +14,9 @@ struct ScoreList {
     std::size_t nums = 0;
 };
 
-// Reads "pyR15.txt" in the working directory whole, then converts and
-// lists each score as soon as it is converted; both on `pool`. `folder` is
-// the working directory, as a log that can't be opened is reported.
-ScoreList score_report(const std::string& folder, pool::WorkerPool& pool);
+// Reads "pyR15.txt" in the working directory whole, then lists each score
+// in turn. `folder` is the working directory, as a log that can't be opened
+// is reported.
+ScoreList score_report(const std::string& folder);
 
 }  // namespace report

@@ -205,6 +205,44 @@ TEST(LogScanner, UndecodableByteDeepInALongLine) {
     }
 }
 
+// Keeping scores only, a scan gives the scores up to the first report line
+// whose score isn't a number, and that line, as a scanner that keeps every
+// report line does, whatever the blocks.
+TEST(LogScanner, KeepingScoresOnlyGivesTheScoresAndTheFirstBadLine) {
+    struct Case {
+        const char* what;
+        std::string log;
+    };
+    const std::string m = "Rendering (Multiple CPU):  ";
+    const std::string far_right = std::string(70'000, 'x') + std::string(scan::marker) + "\r\n";
+    const std::vector<Case> cases = {
+        {"scores only", m + "1 pts\n" + m + "2 pts\r\n" + m + "3 pts"},
+        {"a score that isn't a number, then more", "x\n" + m + "12x4 pts\n" + m + "7 pts\n" + m + "?\n"},
+        {"a marker far right, cut", m + "3 pts\n" + far_right + m + "4 pts\n"},
+        {"no report line", "nothing here\r\n"},
+        {"undecodable byte", m + "5 pts\n\xFF\n" + m + "9 pts\n"},
+    };
+    for (const Case& c : cases) {
+        const scan::LogScanner whole = scanned(c.log, 1 << 20);
+        for (const std::size_t block : {std::size_t{7}, std::size_t{4096}, c.log.size() + 1}) {
+            scan::LogScanner scanner(text::decode_strict_utf8, scan::kernels::fastest_kernel(), scan::Keeps::scores);
+            for (std::size_t i = 0; i < c.log.size(); i += block)
+                scanner.feed(std::string_view(c.log).substr(i, block));
+            scanner.finish();
+            ASSERT_EQ(scanner.bad_line(), whole.bad_line()) << c.what << ", blocks of " << block;
+            if (!whole.ok()) continue;
+            EXPECT_EQ(scanner.scores(), whole.scores()) << c.what << ", " << block;
+            const scan::ReportLine* const got = scanner.first_bad_score();
+            const scan::ReportLine* const bad = whole.first_bad_score();
+            ASSERT_EQ(got != nullptr, bad != nullptr) << c.what << ", " << block;
+            if (bad == nullptr) continue;
+            EXPECT_EQ(got->score, bad->score) << c.what << ", " << block;
+            EXPECT_EQ(got->number, bad->number) << c.what << ", " << block;
+            EXPECT_EQ(got->cut, bad->cut) << c.what << ", " << block;
+        }
+    }
+}
+
 // What a report line is, the plain way: split the decoded log at every line
 // end, keep the lines with the marker, cut by code points.
 std::vector<std::pair<std::size_t, std::string>> plain_reading(const std::string& log) {
