@@ -56,17 +56,25 @@ void stability_row(Rows& rows, const stats::Stability& s) {
     const stats::Reading& all = s.all;
     const std::optional<Badge> b = badge(s, all);
     if (!b) {
-        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "最低一次得分除以最高一次得分", "r15-stability");
+        rows.add("稳定性", "—", "至少要有两次得分，且最高分大于 0", "两端各去掉 5% 的运行后，最低分除以最高分",
+                 "r15-stability");
         return;
     }
-    const std::string decided = "最低分" + run_text(all.lowest) + " ÷ 最高分" + run_text(all.highest);
+    const std::string decided =
+        all.cut > 1
+            ? "第 " + format_number(static_cast<double>(all.cut)) + " 低的得分（" + run_text(all.low_run) + "）÷ 第 " +
+                  format_number(static_cast<double>(all.cut)) + " 高的得分（" + run_text(all.high_run) + "）"
+            : "最低分" + run_text(all.low_run) + " ÷ 最高分" + run_text(all.high_run);
     const std::string note =
         s.provisional ? "少于 " + std::to_string(stats::min_runs) + " 次，最高与最低分多半出于偶然；" + decided
                       : decided + "，97% 及以上为通过";
     rows.add("稳定性",
              escaped(percent_text(all.percent, false)) + " <b class=\"verdict " + std::string(b->tone) + "\">" +
                  std::string(b->word) + "</b>",
-             note, "最低一次得分除以最高一次得分；97% 及以上为通过", "r15-stability");
+             note,
+             "两端各去掉 5% 的运行（不足 1 次按 1 次计）后，最低分除以最高分；20 次及以下即最低分 ÷ 最高分；97% "
+             "及以上为通过",
+             "r15-stability");
 }
 
 void early_late_row(Rows& rows, const stats::Reading& r) {
@@ -99,8 +107,8 @@ void without_outliers_row(Rows& rows, const stats::Stability& s) {
     }
     value += "，趋势 ";
     value += trend_text(r);
-    rows.add("不计离群值", escaped(value), "最低分" + run_text(r.lowest) + "；离群的运行不计入",
-             "把离群值放在一边，其余各次的稳定性、前后变化和趋势", "r15-without-outliers");
+    rows.add("不计离群值", escaped(value), "离群的运行不计入", "把离群值放在一边，其余各次的稳定性、前后变化和趋势",
+             "r15-without-outliers");
 }
 
 // Early against late clock beside the score's change, or why it is unknown.
@@ -189,10 +197,13 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
              "MAD：各次得分与中位数之差（取绝对值）的中位数，个别异常的一次几乎不影响它");
     rows.add("变异系数", escaped(percent_text(st.variation, false)), "", "标准差 ÷ 平均值");
     early_late_row(rows, s.all);
-    rows.add("趋势", escaped(trend_text(s.all)),
-             s.all.slope_margin ? "最小二乘拟合直线的斜率 ± 两倍标准误差" : "少于 3 次，斜率无从与波动区分",
-             "按最小二乘法拟合一条直线，每 100 次运行得分升降多少；± 之内包含 0 时，趋势在波动范围内，不算结论",
-             "r15-trend");
+    rows.add(
+        "趋势", escaped(trend_text(s.all)),
+        s.all.change_margin ? "最小二乘拟合直线从第一次到最后一次的升降 ± 两倍标准误差"
+                            : "少于 3 次，升降无从与波动区分",
+        "按最小二乘法拟合一条直线，从第一次到最后一次得分升降多少；± 之内包含 0 时，趋势在波动范围内，不算结论；不足 " +
+            format_number(stats::negligible_change) + "% 的升降可忽略",
+        "r15-trend");
     if (s.without_outliers) without_outliers_row(rows, s);
     if (s.rolling > 0) {
         rows.add(

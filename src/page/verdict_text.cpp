@@ -1,8 +1,5 @@
 #include "page/verdict_text.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "page/format.h"
 
 namespace page {
@@ -33,37 +30,45 @@ std::optional<Badge> badge(const stats::Stability& s, const stats::Reading& r) {
 
 namespace {
 
-// Two decimals, or as many as show two digits of a smaller margin (a long
-// steady series has one of some thousandths), up to six.
-int margin_decimals(double margin) {
-    if (!(margin > 0) || margin >= 1) return 2;
-    return std::clamp(1 - static_cast<int>(std::floor(std::log10(margin))), 2, 6);
-}
-
-std::string slope_and_margin(const stats::Reading& r) {
-    const int decimals = margin_decimals(*r.slope_margin);
-    return signed_number(*r.slope, true, decimals) + " ± " + format_number(*r.slope_margin, decimals) + " 分/100 次";
+// "全程 −120.5 ± 3.2 分，−8%": over the whole series, which a reader can
+// picture whatever its length.
+std::string change_and_margin(const stats::Reading& r) {
+    std::string text = "全程 " + signed_number(*r.change, true, 1);
+    if (r.change_margin) text += " ± " + format_number(*r.change_margin, 1);
+    text += " 分";
+    if (r.change_percent) text += "，" + percent_text(r.change_percent, true, 1);
+    return text;
 }
 
 }  // namespace
 
 std::string trend_text(const stats::Reading& r) {
-    if (!r.slope) return "—";
-    if (!r.slope_margin) return "无从判断（" + signed_number(*r.slope, true) + " 分/100 次）";
-    if (r.trend_clear) return slope_and_margin(r);
-    if (*r.slope_margin == 0) return "持平（0 分/100 次）";  // no scatter and no slope: equal scores
-    return "在波动内（" + slope_and_margin(r) + "）";
+    if (!r.change) return "—";
+    if (!r.change_margin) return "无从判断（" + change_and_margin(r) + "）";
+    if (r.notable) return change_and_margin(r);
+    if (r.trend_clear) {
+        return "可忽略（" + change_and_margin(r) + "，不足 " + format_number(stats::negligible_change) + "%）";
+    }
+    if (*r.change_margin == 0) return "持平（全程 0 分）";  // no scatter and no slope: equal scores
+    return "在波动内（" + change_and_margin(r) + "）";
 }
 
 std::string_view direction_word(const stats::Reading& r) {
-    if (!r.trend_clear) return "无明显升降";
-    return *r.slope < 0 ? "持续下降" : "持续上升";
+    if (!r.notable) return "无明显升降";
+    return *r.change < 0 ? "持续下降" : "持续上升";
+}
+
+std::string cold_text(const stats::Stability& s) {
+    if (s.cold == 0 || !s.cold_percent) return "";
+    const std::string first = s.cold == 1 ? "首次" : "前 " + std::to_string(s.cold) + " 次";
+    return first + "（冷机）高于其余 " + format_value(*s.cold_percent, 1) + "%";
 }
 
 std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock) {
     std::string out = format_number(static_cast<double>(st.nums)) + " 次";
     const auto part = [&out](const std::string& text) { out += " · " + text; };
     if (s.median) part("中位数 " + format_number(*s.median, 1));
+    if (const std::string cold = cold_text(s); !cold.empty()) part(cold);
     // Early against late, and the word, from the runs that are no outliers.
     const stats::Reading& steady = s.steady();
     if (steady.early && steady.late) {
@@ -76,7 +81,10 @@ std::string headline(const Stats& st, const stats::Stability& s, std::string_vie
     if (b) {
         std::string stability = "稳定性 " + percent_text(s.all.percent, false) + " " + std::string(b->word);
         if (s.provisional) stability += "（少于 " + std::to_string(stats::min_runs) + " 次）";
-        if (s.without_outliers && s.without_outliers->percent) {
+        // Without the outliers, where that reads otherwise: from 21 runs on
+        // the figure leaves the most extreme runs out anyway.
+        if (s.without_outliers && s.without_outliers->percent &&
+            percent_text(s.without_outliers->percent, false) != percent_text(s.all.percent, false)) {
             stability += "，不计 " + format_number(static_cast<double>(s.outlier_count)) + " 次离群值 " +
                          percent_text(s.without_outliers->percent, false);
         }

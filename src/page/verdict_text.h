@@ -28,11 +28,16 @@ struct Badge {
 };
 std::optional<Badge> badge(const stats::Stability& s, const stats::Reading& r);
 
-// "-26.05 ± 0.35 分/100 次" for a trend that stands out of the scatter,
-// "在波动内（-34.55 ± 67.08 分/100 次）" for one that doesn't.
+// "全程 -130.2 ± 1.8 分，-8.4%" for a trend that stands out of the
+// scatter and matters, "可忽略（…，不足 1%）" for one too small to matter,
+// "在波动内（全程 -3.1 ± 6 分，-0.2%）" for one that doesn't stand out.
 std::string trend_text(const stats::Reading& r);
-// A word for where the series goes: "持续下降", "持续上升" or "无明显升降".
+// A word for where the series goes: "持续下降", "持续上升", or
+// "无明显升降" for a trend within the noise or too small to matter.
 std::string_view direction_word(const stats::Reading& r);
+
+// "首次（冷机）高于其余 2.0%" where the series starts cold; empty otherwise.
+std::string cold_text(const stats::Stability& s);
 
 // One line that answers "stable or throttling, and by how much": runs,
 // median, early -> late with the change and its direction, stability with

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "stats/ranks.h"
 #include "stats/scaling.h"
 
 namespace stats {
@@ -22,6 +23,13 @@ struct Runs {
     double scaled(std::size_t i) const { return data[i] * factor; }
     double unscaled(double v) const { return std::ldexp(v, shift); }
 };
+
+// The first run, from `from` on, read with the score `v`.
+std::size_t first_run_of(const Runs& r, double v, std::size_t from) {
+    for (std::size_t i = from; i < r.data.size(); ++i)
+        if (r.kept(i) && r.data[i] == v) return i;
+    return from;
+}
 
 void extremes(const Runs& r, Reading& out) {
     // The first lowest and the first highest run, their scores kept at
@@ -48,8 +56,17 @@ void extremes(const Runs& r, Reading& out) {
     out.lowest = lowest;
     out.highest = highest;
     out.runs = runs;
-    if (out.runs >= 2 && hi > 0) {
-        const double ratio = lo / hi;
+    out.cut = stability_cut(runs);
+    out.low_run = lowest;
+    out.high_run = highest;
+    if (runs < 2) return;
+    const Ranked ranked = kth_from_ends(r.data, r.low, r.high, lo, hi, out.cut);
+    if (out.cut > 1) {
+        out.low_run = first_run_of(r, ranked.low, 0);
+        out.high_run = first_run_of(r, ranked.high, 0);
+    }
+    if (ranked.high > 0) {
+        const double ratio = ranked.low / ranked.high;
         out.percent = percent(ratio, 1);
         // Both sides are the same real number rounded the same way at the edge.
         if (out.percent) out.pass = ratio >= stability_pass / 100;
@@ -107,6 +124,18 @@ void sum_in_blocks(std::size_t n, Fill fill, Add add) {
     }
 }
 
+std::size_t first_kept(const Runs& r) {
+    std::size_t i = 0;
+    while (!r.kept(i)) ++i;
+    return i;
+}
+
+std::size_t last_kept(const Runs& r) {
+    std::size_t i = r.data.size() - 1;
+    while (!r.kept(i)) --i;
+    return i;
+}
+
 // Least squares against the run number. Scores are taken less the lowest
 // one, so that equal scores give a slope and a scatter of exactly 0.
 void trend(const Runs& r, Reading& out) {
@@ -139,9 +168,13 @@ void trend(const Runs& r, Reading& out) {
         xy += dx * (r.scaled(i) - base - y_mean);
     }
     const double b = xy / xx;
-    const double slope = r.unscaled(b) * 100;
-    if (!std::isfinite(slope)) return;
-    out.slope = slope;
+    // From the first run read to the last.
+    const auto span = static_cast<double>(last_kept(r) - first_kept(r));
+    const double change = r.unscaled(b * span);
+    if (!std::isfinite(change)) return;
+    out.change = change;
+    const double start = base + y_mean + b * (static_cast<double>(first_kept(r)) - x_mean);
+    out.change_percent = percent(b * span, start);
     if (out.runs < 3) return;
     double residuals = 0;
     SumBlock terms{};
@@ -158,13 +191,16 @@ void trend(const Runs& r, Reading& out) {
         });
     // Two standard errors: over a long series, scatter alone gives a slope
     // beyond them about one time in twenty.
-    const double margin = r.unscaled(2 * std::sqrt(residuals / xx)) * 100;
+    const double margin = r.unscaled(2 * std::sqrt(residuals / xx) * span);
     if (!std::isfinite(margin)) return;
-    out.slope_margin = margin;
-    out.trend_clear = std::fabs(slope) > margin;
+    out.change_margin = margin;
+    out.trend_clear = std::fabs(change) > margin;
+    out.notable = out.trend_clear && out.change_percent && std::fabs(*out.change_percent) >= negligible_change;
 }
 
 }  // namespace
+
+std::size_t stability_cut(std::size_t runs) { return (runs + stability_cut_per - 1) / stability_cut_per; }
 
 std::size_t edge_window(std::size_t runs) {
     if (runs < 2 * least_window) return 0;

@@ -9,6 +9,7 @@
 #include "stats/halved_spread.h"
 #include "stats/reading.h"
 #include "stats/rolling_mean.h"
+#include "stats/scaling.h"
 
 namespace stats {
 namespace {
@@ -21,6 +22,34 @@ constexpr double mad_to_sigma = 0.6745;
 constexpr double mean_ad_to_sigma = 1.253314;
 
 double clamp_finite(double v) { return std::clamp(v, -largest, largest); }
+
+// The first runs above the high fence, if they are few and not too far up,
+// with the fence raised to take them in.
+void cold_start(std::span<const double> data, Stability& s) {
+    const std::size_t most = std::min(cold_most, std::max<std::size_t>(1, data.size() / 10));
+    std::size_t cold = 0;
+    while (cold < data.size() && data[cold] > *s.high) ++cold;
+    if (cold == 0 || cold > most || !(*s.median > 0)) return;
+    const double top = *s.median + *s.median / 100 * cold_reach;
+    double highest = *s.high;
+    for (std::size_t i = 0; i < cold; ++i) {
+        if (!(data[i] <= top)) return;
+        highest = std::max(highest, data[i]);
+    }
+    s.cold = cold;
+    s.high = highest;
+    const auto kept = [&s](double v) { return v >= *s.low && v <= *s.high; };
+    const auto others =
+        static_cast<double>(std::count_if(data.begin() + static_cast<std::ptrdiff_t>(cold), data.end(), kept));
+    if (others == 0) return;
+    // Means of terms each divided first, so that no sum overflows.
+    double cold_mean = 0;
+    for (std::size_t i = 0; i < cold; ++i) cold_mean += data[i] / static_cast<double>(cold);
+    double rest_mean = 0;
+    for (std::size_t i = cold; i < data.size(); ++i)
+        if (kept(data[i])) rest_mean += data[i] / others;
+    s.cold_percent = percent(cold_mean - rest_mean, rest_mean);
+}
 
 // Median, MAD, the outlier fences and the outliers. All of it in halves of
 // the scores, so that no difference of two doubles overflows.
@@ -44,6 +73,7 @@ void robust(std::span<const double> data, Stability& s) {
     s.low = clamp_finite((m - reach) * 2);
     s.high = clamp_finite((m + reach) * 2);
     if (!(sigma > 0)) return;  // all alike: none stands out
+    cold_start(data, s);
 
     for (std::size_t i = 0; i < data.size(); ++i) {
         const double v = data[i];

@@ -647,9 +647,10 @@ test("a 60-run report: stability and verdict, CSV and PNG downloads, the copied 
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   await page.screenshot({ path: path.join(artifacts, "report-60-stable.png"), fullPage: true });
 
-  const lowest = Math.min(...scores);
-  const highest = Math.max(...scores);
-  const percent = Math.round((lowest / highest) * 10000) / 100;
+  // The k-th lowest over the k-th highest, k = ceil(60 / 20).
+  const sorted = [...scores].sort((a, b) => a - b);
+  const k = Math.ceil(scores.length / 20);
+  const percent = Math.round((sorted[k - 1] / sorted[sorted.length - k]) * 10000) / 100;
   const verdict = percent >= 97 ? "通过" : "未通过";
   assert.equal(await figure(page, "r15-stability"), `${percent}% ${verdict}`);
   assert.equal(await page.locator("#r15-stability .verdict").textContent(), verdict);
@@ -914,14 +915,14 @@ const verdictSeries = [
   {
     name: "500-drift",
     scores: drift500,
-    headline: /^500 次 · 中位数 1484\.5 · 前 50 次 1544 → 后 50 次 1427（-7\.6%，持续下降） · 稳定性 90\.82% 未通过/,
+    headline: /^500 次 · 中位数 1484\.5 · 前 50 次 1544 → 后 50 次 1427（-7\.6%，持续下降） · 稳定性 92\.48% 未通过/,
     badge: "fail",
   },
   {
     name: "30-1e300",
     scores: steadyWith("1e300", 20),
-    headline: /^30 次 · 中位数 1498 · 前 3 次 1498 → 后 3 次 1499（0%，无明显升降） · 稳定性 0% 未通过，不计 1 次离群值 99\.73%/,
-    badge: "fail",
+    headline: /^30 次 · 中位数 1498 · 前 3 次 1498 → 后 3 次 1499（0%，无明显升降） · 稳定性 99\.73% 通过 · /,
+    badge: "pass",
   },
 ];
 
@@ -998,7 +999,7 @@ test("the 500-run drift's headline in the page, the PNG and the clipboard", asyn
   const { page, context } = opened;
   await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const headline = (await page.locator("#r15-headline").textContent()).trim();
-  assert.match(headline, /^500 次 · .*持续下降.* · 稳定性 90\.82% 未通过 · /);
+  assert.match(headline, /^500 次 · .*持续下降.* · 稳定性 92\.48% 未通过 · /);
 
   const copied = async (id) => {
     await page.click(`#${id}`);
@@ -1010,10 +1011,10 @@ test("the 500-run drift's headline in the page, the PNG and the clipboard", asyn
   assert.equal(await copied("r15-copy-headline"), headline);
   const markdown = await copied("r15-copy");
   assert.ok(markdown.startsWith(`**${headline}**\n\n`), markdown);
-  assert.ok(markdown.includes("| 稳定性 | 90.82% 未通过 |"), markdown);
+  assert.ok(markdown.includes("| 稳定性 | 92.48% 未通过 |"), markdown);
   const bbcode = await copied("r15-copy-bbcode");
   assert.ok(bbcode.startsWith(`[b]${headline}[/b]\n`), bbcode);
-  assert.ok(bbcode.includes("[tr][td]稳定性[/td][td]90.82% 未通过[/td][/tr]"), bbcode);
+  assert.ok(bbcode.includes("[tr][td]稳定性[/td][td]92.48% 未通过[/td][/tr]"), bbcode);
   assert.match(bbcode, /\[\/table\]\n$/);
 
   const [png] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-png")]);

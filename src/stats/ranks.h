@@ -1,0 +1,20 @@
+// The scores of given rank from either end of a series, by counting where
+// the scores are whole and close together (as a benchmark's are), by
+// selection otherwise.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace stats {
+
+struct Ranked {
+    double low = 0;   // the k-th lowest score
+    double high = 0;  // the k-th highest score
+};
+
+// Of the scores within [low, high], whose lowest is `lo` and highest `hi`;
+// k from 1 to their count.
+Ranked kth_from_ends(std::span<const double> data, double low, double high, double lo, double hi, std::size_t k);
+
+}  // namespace stats
