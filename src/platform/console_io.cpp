@@ -1,5 +1,5 @@
-// Console text in and out, and its reports, written once over
-// console_io_os.h. Standard output goes through one buffer, so a long
+// Console text in and out, and its reports, written once over the
+// system's calls. Standard output goes through one buffer, so a long
 // listing costs few writes; flushed before every read, so a prompt always
 // shows first.
 #include <cstddef>
@@ -7,10 +7,29 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_io_os.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
 #include "text/utf16.h"
+
+namespace platform::os {
+
+enum class Read { got, end, failed, not_console, interrupted };
+// Where the console hands over whole lines (console_hands_lines: Windows),
+// one line, its end included, in UTF-8; not_console where stdin is none.
+Read read_console_line(std::string& line, Error& error);
+
+}  // namespace platform::os
+
+// write_stdout() (which gives up, with the reason, when an interrupt is
+// pending), write_stderr(), read_stdin_byte() (one byte, so that nothing
+// meant for the benchmark, which shares our stdin, or for a later answer is
+// swallowed; `interrupted` when an interrupt came first), and
+// console_hands_lines.
+#ifdef _WIN32
+#include "platform/win32/console_io.inc"
+#else
+#include "platform/posix/console_io.inc"
+#endif
 
 namespace platform {
 namespace {
@@ -117,9 +136,12 @@ std::optional<std::string> read_line() {
     flush_out();
     static bool at_start = true;
     std::string line;
-    os::Error error;
-    os::Read got = os::read_console_line(line, error);
-    if (got == os::Read::failed) throw Failure("读取控制台输入失败：" + reason_words(*error));
+    os::Read got = os::Read::not_console;
+    if constexpr (os::console_hands_lines) {
+        os::Error error;
+        got = os::read_console_line(line, error);
+        if (got == os::Read::failed) throw Failure("读取控制台输入失败：" + reason_words(*error));
+    }
     if (got == os::Read::not_console) got = read_bytes_of_line(line);
     if (got != os::Read::got) return std::nullopt;
     // An answer file saved with a byte-order mark reads as without it.

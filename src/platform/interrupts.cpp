@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_io_os.h"
 #include "platform/console_progress.h"
 #include "platform/file_replacing_os.h"
 #include "platform/internal.h"
 #include "platform/interrupts_os.h"
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
@@ -39,9 +39,9 @@ void report_interrupt(std::string_view what, const std::string* stopped_log) noe
             text += "，已停止正在进行的 R15 运行，结果日志“" + *stopped_log + "”保留已写入的内容";
         text += "，程序结束\n";
         if (stopped_log != nullptr || series_begun()) text += "要列出已完成的各次得分，请再启动 r15loop 并输入 n\n";
-        os::write_stderr(text);
+        write_err(text);
     } catch (...) {
-        os::write_stderr("已中断：收到中断，程序结束\n");  // no memory left for the whole report
+        write_err("已中断：收到中断，程序结束\n");  // no memory left for the whole report
     }
 }
 

@@ -44,4 +44,8 @@ struct StartFailure {
     Reason reason;
 };
 
+// Readies the console for answers typed a line at a time, once at start
+// (console_io).
+void set_up_console();
+
 }  // namespace platform::os

@@ -1,6 +1,5 @@
 // What the process sets up once at start, in order, over the OS calls of
 // the pieces concerned.
-#include "platform/console_io_os.h"
 #include "platform/interrupts_os.h"
 #include "platform/platform.h"
 #include "platform/process_start_os.h"
