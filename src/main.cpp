@@ -6,6 +6,7 @@
 
 #include "page/chart_stage.h"
 #include "platform/console_progress.h"
+#include "platform/machine_info.h"
 #include "platform/platform.h"
 #include "pool/worker_pool.h"
 #include "report/score_report.h"
@@ -47,6 +48,10 @@ void dialogue() {
     if (choice == "y") {
         run = run_mode(cmd0, cmd, folder);
     } else {
+        if (runs::looks_like_yes(choice)) {
+            platform::flush_out();
+            platform::write_err(runs::yes_like_note(platform::modified_time(runs::result_log)) + "\n");
+        }
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");

@@ -1,6 +1,5 @@
 #include "page/chart_stage.h"
 
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,31 +8,13 @@
 #include "platform/machine_info.h"
 #include "platform/platform.h"
 #include "report/score_report.h"
+#include "text/date_time.h"
 
 namespace page {
-namespace {
-
-std::string two(int v) {
-    std::string text = v < 10 ? "0" : "";  // not a literal before a temporary: GCC 12's -Wrestrict at -O3
-    text += std::to_string(v);
-    return text;
-}
-
-std::string made_text(const platform::LocalTime& t) {
-    std::string s =
-        std::to_string(t.year) + "-" + two(t.month) + "-" + two(t.day) + " " + two(t.hour) + ":" + two(t.minute);
-    if (t.utc_offset) {
-        const int m = std::abs(*t.utc_offset);
-        s += "（UTC" + std::string(*t.utc_offset < 0 ? "−" : "+") + two(m / 60) + ":" + two(m % 60) + "）";
-    }
-    return s;
-}
-
-}  // namespace
 
 PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::size_t nums) {
     PageContext c;
-    if (const auto t = platform::local_time()) c.made = made_text(*t);
+    if (const auto t = platform::local_time()) c.made = text::date_time_text(*t);
     platform::MachineInfo m = platform::machine_info();
     c.cpu = std::move(m.cpu);
     c.processors = m.processors;

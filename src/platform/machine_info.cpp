@@ -93,4 +93,6 @@ MachineInfo machine_info() noexcept {
 
 std::optional<LocalTime> local_time() noexcept { return os::local_time(); }
 
+std::optional<LocalTime> modified_time(const std::string& path) noexcept { return os::modified_time(path); }
+
 }  // namespace platform

@@ -1,10 +1,13 @@
-// What the chart page says about where and when it was made. Each value is
+// What the chart page says about where and when it was made, and when a
+// file was written. Each value is
 // left empty (or zero) where the OS doesn't give it; none of this fails or
 // waits on anything.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "text/date_time.h"
 
 namespace platform {
 
@@ -15,14 +18,10 @@ struct MachineInfo {
 };
 MachineInfo machine_info() noexcept;
 
-struct LocalTime {
-    int year = 0;
-    int month = 0;  // 1 ... 12
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    std::optional<int> utc_offset;  // minutes east of UTC
-};
+using LocalTime = text::DateTime;
 std::optional<LocalTime> local_time() noexcept;
+// When the file at `path` was last written; none where the system doesn't
+// say (no such file, say). Without the offset.
+std::optional<LocalTime> modified_time(const std::string& path) noexcept;
 
 }  // namespace platform

@@ -1,4 +1,6 @@
 """The whole dialogue: modes, runs, the count, the listing and its failures."""
+import os
+import time
 import unittest
 
 from r15harness import (CALLS, COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, Case, Folder, listing,
@@ -104,13 +106,24 @@ class RunMode(Case):
 
 class PreparedLogMode(Case):
     def test_every_answer_but_y_reads_the_prepared_log(self):
-        for answer in ["n", "", "Y", "yes", " y", "y ", "ｙ"]:
+        # A yes that isn't "y" gets one line on stderr naming the log read
+        # and when it was written; stdout stays as for any other answer.
+        for answer, yes_like in [("n", False), ("", False), ("Y", True), ("yes", True), (" y", True), ("y ", True),
+                                 ("ｙ", True)]:
             with self.subTest(answer=answer):
                 f = Folder()
                 f.write(LOG, "junk\n" + report_line("1234.56") + report_line(" 987 "))
+                written = time.strftime("%Y-%m-%d %H:%M", time.localtime(os.stat(f.file(LOG)).st_mtime))
                 r = f.run(f"{answer}\nwhatever\n")
                 self.assertSucceeded(r, START + MODE_PROMPT + PREPARED + REPORT + listing([1234, 987]))
                 self.assertEqual(f.calls(), [])
+                note = f"注意：只有小写的 y 才开始循环跑分，这个回答按读取已有日志处理；将读取 pyR15.txt（修改于 {written}）\n"
+                self.assertEqual(r.err, note if yes_like else "")
+
+    def test_a_yes_like_answer_without_a_log_says_so(self):
+        f = Folder()
+        r = f.run("Y\n\n")
+        self.assertFailed(r, START + MODE_PROMPT + PREPARED + REPORT, "pyR15.txt（这个文件现在不存在）\n")
 
     def test_empty_line_at_the_second_prompt_goes_on(self):
         f = Folder()

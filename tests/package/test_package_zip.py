@@ -1,5 +1,6 @@
 """The Windows zip: what it holds, and that its README tells a newcomer
-about the page, stopping midway and the licence."""
+about the page, its buttons and figures, the answers, stopping midway,
+Windows' warning and the licence."""
 import os
 import unittest
 import zipfile
@@ -28,7 +29,10 @@ class PackageZip(unittest.TestCase):
         text = raw.decode("utf-8-sig")
         for what, wanted in [("the page", "R15曲线图.html"), ("the verdict", "97%"), ("the exports", "下载 CSV"),
                              ("Ctrl-C", "Ctrl-C"), ("the key pause", "任意键"), ("the licence", "LICENSE.txt"),
-                             ("the licence's kind", "MIT"), ("kept awake", "睡眠")]:
+                             ("the licence's kind", "MIT"), ("kept awake", "睡眠"), ("all five buttons", "五个按钮"),
+                             ("the last button", "复制 BBCode"), ("the CSV's clock column", "次数,得分,平均频率(MHz)"),
+                             ("the clock reading", "得分随频率下降"), ("few runs", "仅供参考"),
+                             ("only y starts runs", "只有小写的 y"), ("the unsigned program's warning", "SmartScreen")]:
             with self.subTest(what):
                 self.assertIn(wanted, text)
         for half in text.split("【English】"):
