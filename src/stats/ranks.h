@@ -1,6 +1,4 @@
-// The scores of given rank from either end of a series, by counting where
-// the scores are whole and close together (as a benchmark's are), by
-// selection otherwise.
+// The scores of given rank from either end of a series.
 #pragma once
 
 #include <cstddef>
