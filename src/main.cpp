@@ -37,7 +37,9 @@ RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& c
     return mode;
 }
 
-void dialogue() {
+// True if it ends in a failure all the same: a series in which no run
+// started, which has said why.
+bool dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
     platform::flush_out();
     platform::claim_working_directory(runs::result_log);
@@ -65,6 +67,13 @@ void dialogue() {
     // and opened, not when the pool goes, which would wait for them.
     pool.retire();
     page::show_chart(chart);
+    return run && !run->no_run_started.empty();
+}
+
+int end_failed() {
+    // A report in a window that closes as we end would vanish unread.
+    if (platform::closes_with_us(platform::console_facts())) platform::wait_for_key("按任意键关闭窗口");
+    return 1;
 }
 
 int report_failure(const std::string& message) {
@@ -74,9 +83,7 @@ int report_failure(const std::string& message) {
         // stdout itself may be what failed; the report still goes to stderr
     }
     platform::write_err("错误：" + message + "\n");
-    // A report in a window that closes as we end would vanish unread.
-    if (platform::closes_with_us(platform::console_facts())) platform::wait_for_key("按任意键关闭窗口");
-    return 1;
+    return end_failed();
 }
 
 }  // namespace
@@ -84,9 +91,9 @@ int report_failure(const std::string& message) {
 int main() {
     try {
         platform::init_process();
-        dialogue();
+        const bool failed = dialogue();
         platform::flush_out();
-        return 0;
+        return failed ? end_failed() : 0;
     } catch (const platform::Failure& failure) {
         return report_failure(failure.what());
     } catch (const std::exception& e) {

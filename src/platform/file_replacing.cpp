@@ -10,6 +10,7 @@
 #include "platform/files_os.h"
 #include "platform/internal.h"
 #include "platform/platform.h"
+#include "text/hint.h"
 
 namespace platform {
 namespace {
@@ -74,7 +75,11 @@ void write_file_replacing(const std::string& path, std::string_view content) {
         if (error) os::remove_file(temporary);
         temporary_page().clear();
     }
-    if (error) throw Failure("无法写入文件“" + path + "”：" + reason_words(*error));
+    if (!error) return;
+    const std::string report = "无法写入文件“" + path + "”：" + reason_words(*error);
+    if (os::kind_at(path) == os::Kind::directory)
+        throw Failure(text::with_hint(report, "请删除名为 " + path + " 的文件夹或给它改名，再启动 r15loop"));
+    throw Failure(report);
 }
 
 }  // namespace platform

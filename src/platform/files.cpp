@@ -21,14 +21,18 @@ std::optional<std::string> refusal(os::Kind kind) {
     switch (kind) {
         case os::Kind::disk:
         case os::Kind::pipe:
-        case os::Kind::character:
             return std::nullopt;
         case os::Kind::directory:
             return reason_words(os::directory_reason());
+        case os::Kind::character:
+            // /dev/zero, say, which would be read for ever.
+            return "它是一个字符设备，不是普通文件或管道";
+        case os::Kind::link:
+        case os::Kind::missing:
         case os::Kind::other:
             break;
     }
-    return "它不是普通文件、管道或字符设备";
+    return "它不是普通文件或管道";
 }
 
 std::string current_directory() {

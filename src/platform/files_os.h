@@ -11,8 +11,14 @@
 
 namespace platform::os {
 
-enum class Kind { disk, pipe, character, directory, other };
+enum class Kind { disk, pipe, character, directory, other, link, missing };
 Kind kind_of(File file, Error& error);
+// What stands at `path` itself, a link not followed (a reparse point on
+// Windows counts as a link); `other` where it can't be told.
+Kind kind_at(const std::string& path);
+// The full path of a name in the working folder, for reports; the name
+// itself where it can't be had.
+std::string full_path_of(const std::string& path);
 // The reason that a folder can't be read or written as a file.
 Reason directory_reason();
 

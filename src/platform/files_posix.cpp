@@ -29,6 +29,24 @@ Kind kind_of(File file, Error& error) {
     return Kind::other;
 }
 
+Kind kind_at(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Kind::missing : Kind::other;
+    if (S_ISLNK(info.st_mode)) return Kind::link;
+    if (S_ISREG(info.st_mode)) return Kind::disk;
+    if (S_ISFIFO(info.st_mode)) return Kind::pipe;
+    if (S_ISCHR(info.st_mode)) return Kind::character;
+    if (S_ISDIR(info.st_mode)) return Kind::directory;
+    return Kind::other;
+}
+
+std::string full_path_of(const std::string& path) {
+    std::string folder;
+    if (!path.empty() && path.front() == '/') return path;
+    if (current_directory(folder)) return path;
+    return folder == "/" ? folder + path : folder + "/" + path;
+}
+
 Reason directory_reason() { return reason(EISDIR); }
 
 File open_input(const std::string& path, Error& error) {

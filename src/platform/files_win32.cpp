@@ -25,6 +25,22 @@ Kind kind_of(File file, Error& error) {
     }
 }
 
+Kind kind_at(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(api_path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = ::GetLastError();
+        return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? Kind::missing : Kind::other;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Kind::link;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Kind::directory;
+    return Kind::disk;
+}
+
+std::string full_path_of(const std::string& path) {
+    const auto full = full_path(widen(path));
+    return full ? narrow(*full) : path;
+}
+
 Reason directory_reason() { return reason(ERROR_DIRECTORY); }
 
 File open_input(const std::string& path, Error& error) {

@@ -1,7 +1,9 @@
 // The working folder claimed for one series at a time, and the reports when
 // another holds it or it can't be claimed, written once over
 // folder_claim_os.h.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/folder_claim_os.h"
 #include "platform/internal.h"
@@ -13,7 +15,24 @@ namespace {
 
 std::string words(const os::Error& error) { return error ? reason_words(*error) : std::string(); }
 
-[[noreturn]] void refuse_as_taken(const std::string& what_was_locked) {
+// Where no series holds the claim but what one left running does (it
+// outlived a series that was killed), that is what the refusal names.
+[[noreturn]] void refuse_for_leftovers(const std::vector<os::Holder>& holders) {
+    std::string named;
+    std::string pids;
+    for (const auto& h : holders) {
+        named += (named.empty() ? "" : "、") + std::string("进程 ") + std::to_string(h.pid) + "（" + h.program + "）";
+        pids += " " + std::to_string(h.pid);
+    }
+    throw Failure(text::with_hint(
+        "此文件夹中没有 r15loop 在运行，但之前一次循环留下的进程仍持有此文件夹的锁：" + named + "，本次未做任何事",
+        "请结束这些进程（例如在终端中输入 kill" + pids + "）后再启动 r15loop"));
+}
+
+[[noreturn]] void refuse_as_taken(const std::string& what_was_locked, const std::string& path) {
+    const std::vector<os::Holder> holders = os::claim_holders(path);
+    const bool series = std::any_of(holders.begin(), holders.end(), [](const os::Holder& h) { return h.like_us; });
+    if (!holders.empty() && !series) refuse_for_leftovers(holders);
     throw Failure(
         text::with_hint("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（" +
                             what_was_locked + "）",
@@ -26,13 +45,13 @@ void claim_working_directory(const std::string& log) {
     os::Error folder_error;
     const os::Claim folder = os::claim_directory(folder_error);
     if (folder == os::Claim::held) return;
-    if (folder == os::Claim::taken) refuse_as_taken("锁定文件夹：" + words(folder_error));
+    if (folder == os::Claim::taken) refuse_as_taken("锁定文件夹：" + words(folder_error), "");
     // A folder that can't be claimed itself (one that may not be read, say)
     // is claimed through its log, which every series in it writes.
     os::Error log_error;
     const os::Claim through_log = os::claim_file(log, log_error);
     if (through_log == os::Claim::held) return;
-    if (through_log == os::Claim::taken) refuse_as_taken("锁定结果日志“" + log + "”：" + words(log_error));
+    if (through_log == os::Claim::taken) refuse_as_taken("锁定结果日志“" + log + "”：" + words(log_error), log);
     // Unguarded, two series could mix their scores in one log.
     throw Failure(text::with_hint(
         "无法锁定此文件夹（" + words(folder_error) + "），也无法锁定其中的结果日志“" + log + "”（" + words(log_error) +

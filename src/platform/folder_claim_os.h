@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/os_base.h"
 
@@ -18,5 +19,15 @@ Claim claim_directory(Error& error);
 // A file in it that every start shares, opened as it is: neither created
 // nor emptied.
 Claim claim_file(const std::string& path, Error& error);
+
+// A process that holds the claim on the folder (empty `path`) or on
+// `path`, as far as the system shows: its id and its program's file name.
+struct Holder {
+    unsigned long pid = 0;
+    std::string program;
+    bool like_us = false;  // the same program as ours
+};
+// Empty where the system shows none (Windows: only a series holds it).
+std::vector<Holder> claim_holders(const std::string& path);
 
 }  // namespace platform::os

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/folder_claim_os.h"
 #include "platform/os_win32.h"
@@ -83,5 +84,8 @@ Claim claim_file(const std::string& path, Error& error) {
     error = reason(e);
     return e == ERROR_LOCK_VIOLATION ? Claim::taken : Claim::failed;
 }
+
+// The run's job ends what a series started with it: only a series holds it.
+std::vector<Holder> claim_holders(const std::string& /*path*/) { return {}; }
 
 }  // namespace platform::os

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <string>
 
+#include "platform/files_os.h"
 #include "platform/internal.h"
 #include "platform/opener_os.h"
 #include "platform/platform.h"
+#include "text/hint.h"
 
 namespace platform {
 namespace {
@@ -43,7 +45,10 @@ void open_document(const std::string& path) {
     act_on_interrupt();
     const os::Opening opening = os::hand_to_desktop(path, opener_moment);
     if (opening.end == os::Opening::End::interrupted) end_for_interrupt(opening.status, nullptr);
-    if (opening.end != os::Opening::End::opened) throw Failure(opening_failure(opening, path));
+    if (opening.end == os::Opening::End::opened) return;
+    // Named in full: the one who reads it may be anywhere.
+    const std::string full = os::full_path_of(path);
+    throw Failure(text::with_hint(opening_failure(opening, full), "请直接用浏览器打开“" + full + "”查看曲线图"));
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,10 +26,14 @@ public:
 };
 
 // The result log could not be opened for a run (as opposed to the
-// benchmark not starting).
+// benchmark not starting); `hint()` says what to do about it.
 class LogFailure : public Failure {
 public:
-    using Failure::Failure;
+    LogFailure(const std::string& report, std::string hint) : Failure(report), hint_(std::move(hint)) {}
+    const std::string& hint() const { return hint_; }
+
+private:
+    std::string hint_;
 };
 
 // ---- console_io.cpp
@@ -75,8 +80,10 @@ enum class OutputMode { truncate, append };
 // its stdin, stderr, environment and working directory being ours. Waits
 // for it to end, then stops whatever it left running: asked first, forced
 // after a grace period. Its exit status is not looked at. No shell is
-// involved. A log that can't be opened (or is no file, pipe or character
-// device) is a LogFailure, a program that can't be started a Failure, both
+// involved. The first run's log is a new file under the name, so that
+// nothing left open on the old one writes into this series. A log that
+// can't be opened (or is no file or pipe, or is a link, which is never
+// followed) is a LogFailure, a program that can't be started a Failure, both
 // carrying the Chinese report. An interrupt during the run stops it and
 // ends the program; so does one typed at the terminal whose foreground the
 // benchmark has, whatever the benchmark does with it. The benchmark holds

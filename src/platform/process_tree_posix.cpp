@@ -92,16 +92,24 @@ std::vector<pid_t> our_children() {
 
 RunTree::RunTree(std::vector<pid_t> earlier) : earlier_(std::move(earlier)) {}
 
-// Without children and with the group empty nothing can be left (anything
-// that left the group has become our child by the time its parent is gone),
-// which spares the look through /proc after a run that left nothing.
+// Without children and with the group empty nothing of the run can be
+// left: as the subreaper we inherit whatever loses its parent. A look
+// through /proc is no snapshot: a process made while it goes may be missed,
+// as may the grandchild of one that is seen as a zombie (its child is ours
+// by then). So a look that finds a zombie of the run reaps it and looks
+// again, and with no children from before the run, only the first rule
+// decides.
 bool RunTree::gone() {
-    const bool childless = !reap_children();
-    const bool group_empty = ::kill(-group_, 0) != 0 && errno == ESRCH;
-    if (childless && group_empty) return true;
-    std::vector<Process> all;
-    if (!list_processes(all)) return group_empty;
-    return members(all).empty();
+    while (true) {
+        const bool childless = !reap_children();
+        const bool group_empty = ::kill(-group_, 0) != 0 && errno == ESRCH;
+        if (childless && group_empty) return true;
+        if (!group_empty || earlier_.empty()) return false;
+        std::vector<Process> all;
+        if (!list_processes(all)) return true;  // the group is empty: all that can be told
+        if (!members(all).empty()) return false;
+        if (!has_ended_member(all)) return true;
+    }
 }
 
 void RunTree::signal(int sig) {
@@ -111,15 +119,20 @@ void RunTree::signal(int sig) {
     for (const pid_t pid : members(all)) (void)::kill(pid, sig);
 }
 
+bool RunTree::of_run(const Process& p) const {
+    const bool ours = p.parent == ::getpid() && std::find(earlier_.begin(), earlier_.end(), p.pid) == earlier_.end();
+    return p.group == group_ || ours;
+}
+
 std::vector<pid_t> RunTree::members(const std::vector<Process>& all) const {
     std::vector<pid_t> found;
-    for (const auto& p : all) {
-        if (p.zombie) continue;
-        const bool ours =
-            p.parent == ::getpid() && std::find(earlier_.begin(), earlier_.end(), p.pid) == earlier_.end();
-        if (p.group == group_ || ours) found.push_back(p.pid);
-    }
+    for (const auto& p : all)
+        if (!p.zombie && of_run(p)) found.push_back(p.pid);
     return found;
+}
+
+bool RunTree::has_ended_member(const std::vector<Process>& all) const {
+    return std::any_of(all.begin(), all.end(), [this](const Process& p) { return p.zombie && of_run(p); });
 }
 
 }  // namespace platform::os

@@ -21,14 +21,17 @@ public:
     explicit RunTree(std::vector<pid_t> earlier);
     void set_group(pid_t group) { group_ = group; }
 
-    // Reaps what has ended; true if nothing of the run is left.
+    // Reaps what has ended; true if nothing of the run is left: we have no
+    // child and the group is empty (looked at again after each reaping).
     bool gone();
     void signal(int sig);
 
     struct Process;  // as /proc shows one
 
 private:
+    bool of_run(const Process& p) const;
     std::vector<pid_t> members(const std::vector<Process>& all) const;
+    bool has_ended_member(const std::vector<Process>& all) const;
 
     std::vector<pid_t> earlier_;
     pid_t group_ = 0;

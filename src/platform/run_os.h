@@ -18,12 +18,14 @@ namespace platform::os {
 void take_charge_of_children();
 
 // The log for appending only, so that a process left behind by a run can
-// only add lines, never overwrite; for the first run it is emptied first.
-// Not blocking on a FIFO that nobody reads; see finish_log.
+// only add lines, never overwrite; never through a link. Not blocking on a
+// FIFO that nobody reads; see finish_log.
 File open_log(const std::string& path, bool truncate, Error& error);
 // Readies a log that kind_of has accepted for the benchmark: blocking
-// again, emptied if asked, inheritable. May replace `file`.
-Error finish_log(File& file, bool truncate);
+// again, inheritable, and for the first run emptied, where it can be as a
+// new file under `path` (what a process of an earlier series still holds
+// open is then the old one). May replace `file`.
+Error finish_log(File& file, const std::string& path, bool truncate);
 
 // The run in progress: the benchmark and all it starts.
 struct Run;

@@ -5,6 +5,7 @@
 // what they mean, and every report, is in run.cpp.
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,17 +88,52 @@ void take_charge_of_children() {
     (void)::prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
-File open_log(const std::string& path, bool truncate, Error& error) {
+File open_log(const std::string& path, bool /*truncate: see finish_log*/, Error& error) {
     // Without blocking, so that a FIFO nobody reads can't hang us.
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : 0);
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) error = reason(errno);
     return fd < 0 ? no_file : fd;
 }
 
-Error finish_log(File& file, bool /*truncate*/) {
+namespace {
+
+bool same_file(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return a >= 0 && b >= 0 && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// A regular file's name taken over by a new, empty file. In place instead
+// where the folder takes no new file, or where the log itself is the
+// folder claim, which must stay on the file that every series writes.
+Error empty_log(int& fd, const std::string& path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return reason(errno);
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    if (!same_file(fd, claim_descriptor()) && ::unlink(path.c_str()) == 0) {
+        const int fresh = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fresh < 0) return reason(errno);
+        (void)::close(fd);
+        fd = fresh;
+        return std::nullopt;
+    }
+    if (::ftruncate(fd, 0) != 0) return reason(errno);
+    return std::nullopt;
+}
+
+}  // namespace
+
+Error finish_log(File& file, const std::string& path, bool truncate) {
+    int fd = fd_of(file);
+    if (truncate) {
+        const Error error = empty_log(fd, path);
+        file = fd;
+        if (error) return error;
+    }
     // Blocking again, as the benchmark expects; still appending.
-    if (::fcntl(fd_of(file), F_SETFL, O_APPEND) != 0) return reason(errno);
+    if (::fcntl(fd, F_SETFL, O_APPEND) != 0) return reason(errno);
     return std::nullopt;
 }
 

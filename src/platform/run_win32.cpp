@@ -149,7 +149,9 @@ File open_log(const std::string& path, bool truncate, Error& error) {
     return file_of(h);
 }
 
-Error finish_log(File& file, bool truncate) {
+// The run's job ends all that a series started when the series ends, so
+// that the log is emptied in place: no handle of an earlier one is left.
+Error finish_log(File& file, const std::string& /*path*/, bool truncate) {
     if (!truncate) return std::nullopt;
     HANDLE writer = handle_of(file);
     if (::GetFileType(writer) == FILE_TYPE_DISK && ::SetEndOfFile(writer) == 0) return last_reason();

@@ -105,10 +105,11 @@ bool run_once(const RunDescription& description) {
         // A log the first run can't empty still holds whatever was there
         // before, which must not pass for this series.
         if (description.mode == platform::OutputMode::truncate)
-            throw platform::Failure(std::string(failure.what()) +
-                                    "；第一次运行无法清空结果日志，其中的内容不属于本次循环，已停止");
+            throw platform::Failure(text::with_hint(
+                std::string(failure.what()) + "；第一次运行无法清空结果日志，其中的内容不属于本次循环，已停止",
+                failure.hint()));
         platform::flush_out();
-        platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");
+        platform::write_err(text::with_hint(std::string(failure.what()) + "，本次运行已跳过", failure.hint()) + "\n");
     } catch (const platform::Failure& failure) {
         platform::flush_out();
         platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");

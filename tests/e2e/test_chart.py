@@ -141,15 +141,17 @@ class ChartStage(Case):
 
     @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_each_way_the_opener_fails_has_its_own_report(self):
-        did_not_open = f"错误：“xdg-open”未能打开曲线图页面“{PAGE}”："
         cases = [
-            ({"status": 3}, did_not_open + "退出状态 3（页面已写好）\n"),
-            ({"signal": "TERM"}, did_not_open + f"被信号 {int(signal.SIGTERM)} 终止（页面已写好）\n"),
-            (None, f"错误：无法启动“xdg-open”来打开曲线图页面“{PAGE}”：没有那个文件或目录\n"),
+            ({"status": 3}, "错误：“xdg-open”未能打开曲线图页面“{page}”：退出状态 3（页面已写好）\n"),
+            ({"signal": "TERM"}, f"错误：“xdg-open”未能打开曲线图页面“{{page}}”：被信号 {int(signal.SIGTERM)} 终止（页面已写好）\n"),
+            (None, "错误：无法启动“xdg-open”来打开曲线图页面“{page}”：没有那个文件或目录\n"),
         ]
         for stub, report in cases:
             with self.subTest(stub=stub):
                 f = Folder()
+                # The page by its full path, which says where to find it.
+                page = os.path.join(f.path, PAGE)
+                report = report.format(page=page) + f"请直接用浏览器打开“{page}”查看曲线图\n"
                 bin_dir = f.stub_opener(**stub) if stub else os.path.join(f.base, "no-opener")
                 r = prepared(f, [1500], opener=None, env={"PATH": bin_dir})
                 self.assertEqual((r.code, r.out, r.err), (1, PREPARED_MODE + listing([1500]), report))

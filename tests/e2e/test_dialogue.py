@@ -76,7 +76,10 @@ class RunMode(Case):
     def test_no_benchmark_skips_every_run_but_counts_on(self):
         f = Folder(benchmark=False)
         r = f.run("y\n3\n")
-        self.assertSucceeded(r, RUN_MODE + progress(3) + REPORT)
+        # The page is written and opened as ever, and the series ends as failed.
+        self.assertFailed(r, RUN_MODE + progress(3) + REPORT, "没有一次运行启动成功")
+        self.assertEqual(r.code, 1, r)
+        self.assertEqual(len(f.opened()), 1)
         self.assertEqual(r.err.count("本次运行已跳过"), 3, r)
         self.assertIn("CINEBENCH Windows 64 Bit.exe", r.err)
         self.assertEqual(f.read(LOG), b"")

@@ -140,7 +140,9 @@ class LogThatIsNoFile(Case):
         # Opened without blocking: a FIFO without a writer reads as empty, one
         # without a reader can't take the first run's output.
         for answers, out, error in [("n\n\n", READ_MODE, None),
-                                    ("y\n2\n", RUN_MODE, "无法打开结果日志“pyR15.txt”：没有那个设备或地址")]:
+                                    ("y\n2\n", RUN_MODE, "无法打开结果日志“pyR15.txt”：没有那个设备或地址；第一次运行无法清空"
+                                     "结果日志，其中的内容不属于本次循环，已停止\n"
+                                     "pyR15.txt 是一个命名管道，没有程序在读取它：请先启动读取它的程序，或删除它，再启动 r15loop\n")]:
             with self.subTest(answers=answers):
                 f = Folder()
                 os.mkfifo(f.file(LOG))
@@ -175,6 +177,8 @@ class HostileFolder(Case):
                 before = snapshot(f)
                 r = f.run("y\n2\n")
                 self.assertFailed(r, RUN_MODE, "无法打开结果日志“pyR15.txt”：权限不够；第一次运行无法清空结果日志")
+                self.assertIn("\n请去掉 pyR15.txt 的只读属性，或确认 r15loop 可以写入它，再启动 r15loop\n" if stale_log else
+                              "\n请确认 r15loop 可以在此文件夹中创建文件（文件夹不是只读的），再启动 r15loop\n", r.err)
                 self.assertEqual(r.code, 1, r)
                 self.assertEqual(snapshot(f), before)
                 self.assertEqual(f.calls(), [])
@@ -216,7 +220,8 @@ class ChartPage(Case):
         f.write(os.path.join(PAGE, "keep.txt"), "mine")
         before = snapshot(f)
         r = f.run("n\n\n")
-        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：是一个目录")
+        self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：是一个目录\n"
+                          "请删除名为 R15曲线图.html 的文件夹或给它改名，再启动 r15loop\n")
         self.assertEqual(snapshot(f), before)
         self.assertEqual(f.opened(), [])
 

@@ -43,7 +43,7 @@ class Hints(Case):
     def test_each_failure_adds_what_to_do_after_its_report(self):
         # (what, folder has the benchmark, the run, exit status, the report's part, the added line)
         cases = [
-            ("wrong folder", False, piped("y\n3\n"), 0, "无法启动 R15“",
+            ("wrong folder", False, piped("y\n3\n"), 1, "无法启动 R15“",
              f"没有一次运行启动成功：请把 r15loop 放到 {BENCHMARK} 所在的文件夹（当前文件夹：{{folder}}）"),
             ("count too large", True, piped("y\n99999999999999999999\n"), 1,
              "错误：循环次数“99999999999999999999”太大，最多为 9223372036854775807，已完成第一次运行后停止", START_AGAIN),
@@ -81,7 +81,7 @@ class Hints(Case):
     def test_page_says_where_the_benchmark_was_looked_for(self):
         f = Folder(benchmark=False)
         r = f.run("y\n2\n")
-        self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT)
+        self.assertFailed(r, RUN_MODE + progress(2) + REPORT, "没有一次运行启动成功")
         page = f.read(PAGE).decode("utf-8")
         # The folder's path as the page escapes it (no character of it needs escaping here).
         self.assertIn(f"没有一次运行启动成功：请把 r15loop 放到 {BENCHMARK} 所在的文件夹（当前文件夹：{f.target}）", page)

@@ -9,7 +9,7 @@ import threading
 import time
 import unittest
 
-from r15harness import (COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
+from r15harness import (BENCHMARK, COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
                         listing, progress, report_line, run_in_console)
 from test_faults import NobodyFolder, fake_report, processes_under, snapshot
 
@@ -17,6 +17,7 @@ RUN_MODE = START + MODE_PROMPT + COUNT_PROMPT
 READ_MODE = START + MODE_PROMPT + PREPARED + REPORT
 POSIX = os.name == "posix" and not os.environ.get("R15_RUNNER")
 TAKEN = "此文件夹中已有另一个 r15loop 在运行"
+LEFT_HOLDING = "此文件夹中没有 r15loop 在运行，但之前一次循环留下的进程仍持有此文件夹的锁："
 HANG_LIMIT = 5  # seconds: what a program that doesn't wait takes at most
 
 
@@ -42,6 +43,9 @@ class SeriesIntegrity(Case):
         cases = [
             ("benchmark on its own", "sleep 3000\nscore 1111", False),
             ("benchmark that left a deaf writer behind", f"deaf\nlate 3000 {late}\nsleep 3000\nscore 1111", POSIX),
+            # The writer lets go of the claim; its descriptor of the log still writes, into the old file.
+            ("benchmark that left a writer closing all it inherited but stdout",
+             f"daemon 3000 {late}\nsleep 3000\nscore 1111", False),
         ]
         for what, first_run, must_refuse in cases:
             with self.subTest(what):
@@ -57,7 +61,15 @@ class SeriesIntegrity(Case):
                 # A start at once is refused while anything of the killed series runs, and lists only its own
                 # scores otherwise.
                 r = f.run("y\n2\n")
-                if must_refuse or r.code != 0:
+                if must_refuse:
+                    # No r15loop runs: the refusal names what holds the folder, and how to end it.
+                    self.assertFailed(r, START, LEFT_HOLDING)
+                    pids = processes_under(f.path)
+                    self.assertTrue(pids)
+                    for pid in pids:
+                        self.assertIn(f"进程 {pid}（{BENCHMARK}）", r.err)
+                    self.assertIn("kill " + " ".join(pids), r.err)
+                elif r.code != 0:
                     self.assertFailed(r, START, TAKEN)
                 else:
                     self.assertSucceeded(r, RUN_MODE + progress(2) + REPORT + listing([2222, 2222]))
@@ -132,7 +144,9 @@ class SeriesIntegrity(Case):
                 f.script(*script)
                 runs = int(answers.split("\n")[1])
                 r = f.run(answers)
-                self.assertSucceeded(r, RUN_MODE + progress(runs) + REPORT + listing(scores))
+                # A series where no run started ends as failed.
+                self.assertEqual(r.code, 0 if benchmark else 1, r)
+                self.assertEqual(r.out, RUN_MODE + progress(runs) + REPORT + listing(scores), r)
                 if note is None:
                     self.assertNotIn("只得到", r.err)
                 else:
@@ -145,6 +159,56 @@ class SeriesIntegrity(Case):
         r = f.run("n\n\n")
         self.assertSucceeded(r, READ_MODE)
         self.assertNotIn("只得到", r.err)
+
+
+class Leftovers(Case):
+    def test_writer_behind_a_double_fork_ends_with_its_run(self):
+        # Each run leaves a writer through a middle process that forks it, often once the run has ended, and
+        # ends at once. On Windows, where nothing ends a console process before the grace is over, it writes
+        # after that.
+        runs, delay = (5, 3000) if WINDOWS else (50, 300)
+        f = Folder()
+        f.script(f"score 1500\norphan {delay} {report_line(7777).rstrip()}")
+        r = f.run(f"y\n{runs}\n", timeout=600)
+        self.assertSucceeded(r, RUN_MODE + progress(runs) + REPORT + listing([1500] * runs))
+        if POSIX:
+            self.assertEqual(processes_under(f.path), [])
+        time.sleep(delay / 1000 + 0.5)  # past the time a writer would have written
+        self.assertEqual(f.read(LOG), fake_report(1500) * runs)
+
+
+class HostileLogs(Case):
+    @unittest.skipIf(WINDOWS, "Wine shows the host's links as the files they lead to")
+    def test_log_that_is_a_link_is_not_followed_by_the_runs(self):
+        for target in ["../victim.txt", "../missing.txt"]:
+            with self.subTest(target=target):
+                f = Folder()
+                f.script("score 1400")
+                victim = os.path.join(f.base, target[3:])
+                if target == "../victim.txt":
+                    with open(victim, "wb") as v:
+                        v.write(report_line(999).encode())
+                os.symlink(target, f.file(LOG))
+                r = f.run("y\n2\n")
+                self.assertFailed(r, RUN_MODE, "无法打开结果日志“pyR15.txt”：它是一个链接")
+                self.assertIn("请删除这个链接，或换成一个普通文件，再启动 r15loop", r.err)
+                self.assertEqual(f.calls(), [])
+                self.assertTrue(os.path.islink(f.file(LOG)))
+                self.assertEqual(os.path.exists(victim) and open(victim, "rb").read(),
+                                 target == "../victim.txt" and report_line(999).encode())
+
+    @unittest.skipIf(WINDOWS, "Wine reads a host's device as a file")
+    def test_log_that_never_ends_is_refused(self):
+        f = Folder()
+        os.symlink("/dev/zero", f.file(LOG))
+        r = f.run("n\n\n", timeout=30)
+        self.assertFailed(r, READ_MODE, "无法打开文件“pyR15.txt”：它是一个字符设备，不是普通文件或管道")
+
+    def test_invisible_character_in_an_answer_is_shown(self):
+        f = Folder()
+        f.script("score 1400")
+        r = f.run("y\n\ufeff2\n")
+        self.assertFailed(r, RUN_MODE, "循环次数“<U+FEFF>2”不是整数")
 
 
 class InputEncodings(Case):

@@ -65,7 +65,10 @@ class OpeningThePage(Case):
         # Wine's shell opens pages with winebrowser.exe; switched off, the shell reports a failure.
         overrides = ";".join(filter(None, [os.environ.get("WINEDLLOVERRIDES"), "winebrowser.exe=d"]))
         r = f.run("n\n\n", env={"WINEDLLOVERRIDES": overrides})
-        self.assertFailed(r, PREPARED_MODE + listing([1500]), f"无法打开曲线图页面“{PAGE}”")
+        # The page by its full path, which says where to find it.
+        page = f.target + "\\" + PAGE
+        self.assertFailed(r, PREPARED_MODE + listing([1500]), f"无法打开曲线图页面“{page}”")
+        self.assertIn(f"\n请直接用浏览器打开“{page}”查看曲线图\n", r.err)
         self.assertEqual(r.code, 1, r)
         self.assertTrue(f.exists(PAGE))
         self.assertEqual(f.opened(), [])

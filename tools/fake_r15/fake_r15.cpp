@@ -17,6 +17,10 @@
 //   late MS TEXT leave a process behind that writes TEXT as a line on
 //                stdout MS milliseconds later (deaf too if deaf came first)
 //   stray MS TEXT the same from a process that leaves the process group
+//   orphan MS TEXT the same from the child of a process that ends at once
+//                (a double fork), in a session of its own
+//   daemon MS TEXT as stray, from a process that closes all it inherited
+//                but stdout
 //   read         copy one line of stdin to stdout
 //   title        the console's title as a line "title=[HEX]" on stderr, HEX
 //                being its UTF-8 bytes in hexadecimal
@@ -137,9 +141,13 @@ int follow(const std::vector<std::string>& block) {
             for (const int sig : {SIGINT, SIGTERM}) (void)std::signal(sig, SIG_IGN);
         } else if (word == "catch") {
             (void)std::signal(SIGINT, end_normally);
-        } else if (word == "late" || word == "stray") {
+        } else if (word == "late" || word == "stray" || word == "orphan" || word == "daemon") {
             const auto blank = rest.find(' ');
-            fake::leave_behind(std::stoi(rest.substr(0, blank)), rest.substr(blank + 1), word == "stray", deaf);
+            const auto how = word == "late"     ? fake::Leaving::in_group
+                             : word == "stray"  ? fake::Leaving::own_group
+                             : word == "orphan" ? fake::Leaving::orphaned
+                                                : fake::Leaving::detached;
+            fake::leave_behind(std::stoi(rest.substr(0, blank)), rest.substr(blank + 1), how, deaf);
         } else if (word == "title") {
             // In hex: the console would show UTF-8 text in its own code page.
             std::cerr << "title=[";
