@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "history/comparison.h"
+#include "history/history.h"
+#include "history/this_series.h"
 #include "page/chart_stage.h"
 #include "platform/console_progress.h"
 #include "platform/machine_info.h"
@@ -37,6 +40,17 @@ RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& c
     return mode;
 }
 
+// Keeps this series beside the log and says how it compares with the last
+// one kept, on stderr: stdout carries only the listing.
+void keep_and_compare(const std::string& folder, const report::ScoreList& list, const std::optional<RunMode>& run) {
+    const history::KeptSeries now = history::this_series(list.data, run ? std::optional(run->series) : std::nullopt);
+    const history::History kept = history::keep_and_read(folder, now);
+    if (kept.earlier.empty() || now.data.empty()) return;
+    const history::KeptSeries& last = kept.earlier.front().series;
+    platform::flush_out();
+    platform::write_err(history::comparison_line(history::compare(now, last), now, last) + "\n");
+}
+
 // True if it ends in a failure all the same: a series in which no run
 // started, which has said why.
 bool dialogue() {
@@ -61,6 +75,7 @@ bool dialogue() {
     pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     // Where no run started, that was said already, and it says why.
     if (run && run->no_run_started.empty()) runs::note_missing_scores(run->series.times, list.nums);
+    keep_and_compare(folder, list, run);
     const std::string chart =
         page::make_chart(list, run ? std::optional(run->series) : std::nullopt, run ? run->no_run_started : "", pool);
     // The pool's work is over: its threads end while the page is written

@@ -163,7 +163,7 @@ class ChartStage(Case):
         r = prepared(f, [1300])
         self.assertSucceeded(r, PREPARED_MODE + listing([1300]))
         self.assertEqual(page_data(f.read(PAGE))["data"], [1300])
-        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE]))
+        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, "R15历史"]))
         self.assertEqual(len(f.opened()), 2)
 
     def test_failed_write_keeps_the_earlier_page_and_opens_nothing(self):
@@ -173,7 +173,7 @@ class ChartStage(Case):
         r = prepared(f, [1300] * 50, preexec=limit_writes_to_one_block)
         self.assertFailed(r, PREPARED_MODE + listing([1300] * 50), PAGE)
         self.assertEqual(f.read(PAGE), earlier)
-        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE]))
+        self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, "R15历史"]))
         self.assertEqual(len(f.opened()), 1)
 
     def test_run_mode_ends_with_the_page_of_this_series(self):

@@ -222,7 +222,8 @@ class ChartPage(Case):
         r = f.run("n\n\n")
         self.assertFailed(r, READ_MODE + listing([1500]), "无法写入文件“R15曲线图.html”：是一个目录\n"
                           "请删除名为 R15曲线图.html 的文件夹或给它改名，再启动 r15loop\n")
-        self.assertEqual(snapshot(f), before)
+        # The series is kept before the page is written.
+        self.assertEqual({k: v for k, v in snapshot(f).items() if not k.startswith("R15历史")}, before)
         self.assertEqual(f.opened(), [])
 
     def test_page_cut_short_by_the_file_size_limit_keeps_the_earlier_page(self):
@@ -524,7 +525,7 @@ class TemporaryPage(Case):
                 self.assertFalse(os.path.islink(f.file(PAGE)))
                 self.assertIn(b"<html", f.read(PAGE).lower())
                 self.assertEqual(sorted(os.listdir(f.path)),
-                                 sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, f"{PAGE}.tmp-{p.pid}"]))
+                                 sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, "R15历史", f"{PAGE}.tmp-{p.pid}"]))
 
 
 class OneSeriesPerFolder(Case):

@@ -53,9 +53,10 @@ class TerminalTitle(Case):
         self.assertEqual(on_terminal.stdout, plain.stdout)
         text = seen.decode("utf-8")
         self.assertEqual(re.findall(r"\x1b\]0;([^\x07]*)\x07", text), RUNS)
-        # The earlier title is saved before the first and comes back after the last.
+        # The earlier title is saved before the first and comes back after the
+        # last; only plain lines (the comparison with the first start) follow.
         self.assertTrue(text.startswith("\x1b[22;0t\x1b]0;"), text)
-        self.assertTrue(text.endswith("\x1b[23;0t"), text)
+        self.assertRegex(text, r"\x1b\[23;0t[^\x1b]*$")
 
 
     def test_interrupt_brings_the_earlier_title_back(self):
