@@ -1,17 +1,14 @@
 // Times zooms and pointer moves on chart pages in Debian's headless
 // chromium: from dispatching the events to the end of the style and layout
-// they cause (forced at once), in milliseconds, over ROUNDS rounds of
-// MOVES pointer moves and ZOOMS zooms each; and the first pointer move on
-// a page that has not read its scores yet (idle time held back), and when
-// the page went live after its load event on its own. Prints one JSON
-// object: {page: {move: [per round: median, worst], zoom: [...],
-// first: [per round: ms], live: [per round: ms from navigation start]}}.
+// they cause (forced at once), in milliseconds, over ROUNDS rounds of 200
+// pointer moves and 20 zooms each (a drag over 30% of the fitted view, and
+// back to all runs). Prints one JSON object: {page: {move: [per round:
+// median, worst], zoom: [...]}}.
 //
 // Usage: node bench/page_interaction.mjs ROUNDS PAGE...
 import { pathToFileURL } from "node:url";
 
 import { launchChromium } from "./headless_chromium.mjs";
-
 
 // Runs in the page: the fitted view answers synthetic pointer events.
 function measure() {
@@ -55,39 +52,17 @@ function measure() {
   return { move: stats(moves), zoom: stats(zooms) };
 }
 
-// Runs in the page before it has read its scores: a pointer move over the
-// middle of the program's own SVG, until the tooltip shows.
-function first() {
-  const svg = document.getElementById("r15-chart");
-  const r = svg.getBoundingClientRect();
-  const loaded = window.r15.series.loaded;
-  const t0 = performance.now();
-  svg.dispatchEvent(new PointerEvent("pointermove", { pointerId: 1, pointerType: "mouse", clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, bubbles: true }));
-  const shown = !document.getElementById("r15-tip").hidden;
-  document.body.offsetHeight;
-  return { ms: performance.now() - t0, loaded, shown };
-}
-
 const [rounds, ...pages] = process.argv.slice(2);
 const browser = await launchChromium();
 const results = {};
 try {
   for (const page of pages) {
-    results[page] = { move: [], zoom: [], first: [], live: [] };
+    results[page] = { move: [], zoom: [] };
     for (let i = 0; i < Number(rounds); ++i) {
-      const lazy = await browser.newContext({ viewport: { width: 1340, height: 800 } });
-      await lazy.addInitScript(() => (window.requestIdleCallback = () => 0));
-      const lazyTab = await lazy.newPage();
-      await lazyTab.goto(pathToFileURL(page).href, { waitUntil: "load" });
-      const move = await lazyTab.evaluate(first);
-      if (move.loaded || !move.shown) throw new Error(`first move: ${JSON.stringify(move)}`);
-      results[page].first.push(move.ms);
-      await lazy.close();
-
       const context = await browser.newContext({ viewport: { width: 1340, height: 800 } });
       const tab = await context.newPage();
       await tab.goto(pathToFileURL(page).href, { waitUntil: "load" });
-      results[page].live.push(await tab.evaluate(() => window.r15.ready.then(() => performance.now())));
+      await tab.evaluate(() => window.r15.ready);
       const round = await tab.evaluate(measure);
       results[page].move.push(round.move);
       results[page].zoom.push(round.zoom);

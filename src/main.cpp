@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "history/comparison.h"
 #include "history/history.h"
@@ -11,7 +12,6 @@
 #include "platform/console_progress.h"
 #include "platform/machine_info.h"
 #include "platform/platform.h"
-#include "pool/worker_pool.h"
 #include "report/score_report.h"
 #include "runs/ask.h"
 #include "runs/run_description.h"
@@ -72,15 +72,12 @@ bool dialogue() {
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report(folder);
-    pool::WorkerPool pool(pool::WorkerPool::suitable_helpers());
     // Where no run started, that was said already, and it says why.
     if (run && run->no_run_started.empty()) runs::note_missing_scores(run->series.times, list.nums);
     keep_and_compare(folder, list, run);
-    const std::string chart =
-        page::make_chart(list, run ? std::optional(run->series) : std::nullopt, run ? run->no_run_started : "", pool);
-    // The pool's work is over: its threads end while the page is written
-    // and opened, not when the pool goes, which would wait for them.
-    pool.retire();
+    std::vector<std::string> notes;
+    if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);
+    const std::string chart = page::make_chart(list, run ? std::optional(run->series) : std::nullopt, notes);
     page::show_chart(chart);
     return run && !run->no_run_started.empty();
 }

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "page/chart_page.h"
@@ -26,11 +27,11 @@ PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::s
 }
 
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
-                       const std::string& no_run_started, pool::WorkerPool& pool) {
+                       std::vector<std::string> notes) {
     const std::span<const double> y(list.data.data(), list.nums);
     PageContext context = page_context(series, list.nums);
-    context.no_run_started = no_run_started;
-    return chart_page(y, pool, context);
+    context.notes = std::move(notes);
+    return chart_page(y, context);
 }
 
 void show_chart(const std::string& page) {

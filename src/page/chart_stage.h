@@ -3,9 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "page/page_context.h"
-#include "pool/worker_pool.h"
 #include "report/score_report.h"
 #include "runs/run_loop.h"
 
@@ -13,11 +13,11 @@ namespace page {
 
 inline constexpr const char* page_name = "R15曲线图.html";
 
-// The page for the listed scores, worked out on `pool`. `series`: how long
-// the benchmark runs took and their clocks, absent for a prepared log;
-// `no_run_started`: what to do when no run of the series could start.
+// The page for the listed scores. `series`: how long the benchmark runs
+// took and their clocks, absent for a prepared log; `notes`: lines the
+// summary shows first (what went wrong with the series, what to do).
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
-                       const std::string& no_run_started, pool::WorkerPool& pool);
+                       std::vector<std::string> notes = {});
 
 // Writes the page as "R15曲线图.html" in the working directory (an earlier
 // page stays intact if that fails) and hands it to the desktop's default

@@ -49,15 +49,6 @@ const char* move_text(Move m) {
     return "稳定";
 }
 
-void append_list(std::string& out, std::span<const runs::ScoreClock> clocks, double platform::RunClock::*field) {
-    out += '[';
-    for (std::size_t i = 0; i < clocks.size(); ++i) {
-        if (i > 0) out += ',';
-        out += clocks[i] ? format_value(std::round((*clocks[i]).*field)) : "null";
-    }
-    out += ']';
-}
-
 }  // namespace
 
 std::optional<double> ClockTrend::change_percent() const {
@@ -95,17 +86,6 @@ std::string clock_headline(std::span<const runs::ScoreClock> clocks, const stats
     if (text.empty()) return {};
     if (!r.early_late) return "频率 " + text;
     return "频率 " + text + "（" + clock_reading(*trend.change_percent(), *r.early_late) + "）";
-}
-
-void append_clock_data(std::string& out, std::span<const runs::ScoreClock> clocks) {
-    bool any = false;
-    for (const runs::ScoreClock& c : clocks) any = any || c.has_value();
-    if (!any) return;
-    out += R"(<script type="application/json" id="r15-clocks">{"mean":)";
-    append_list(out, clocks, &platform::RunClock::mean_mhz);
-    out += ",\"low\":";
-    append_list(out, clocks, &platform::RunClock::lowest_mhz);
-    out += "}</script>\n";
 }
 
 }  // namespace page

@@ -1,5 +1,5 @@
-// The runs' clocks on the chart page: in its data for the script (tooltip,
-// clock line, CSV), and early against late beside the score's change.
+// The runs' clocks on the chart page, early against late beside the
+// score's change (the data object carries each run's own, page_data.h).
 #pragma once
 
 #include <cstddef>
@@ -36,9 +36,5 @@ inline constexpr double steady_percent = 2;
 // "频率 前 5 次 4.21 GHz → 后 5 次 3.62 GHz，−14%（得分随频率下降）" over the
 // windows of `r`, for the headline; empty unless both sides are known.
 std::string clock_headline(std::span<const runs::ScoreClock> clocks, const stats::Reading& r);
-
-// The clocks as the script reads them (whole MHz, null where unknown), or
-// nothing when no score has a known clock.
-void append_clock_data(std::string& out, std::span<const runs::ScoreClock> clocks);
 
 }  // namespace page

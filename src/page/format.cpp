@@ -8,8 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#include "text/utf8.h"
-
 namespace page {
 namespace {
 
@@ -65,16 +63,6 @@ std::vector<std::string> format_alike(std::span<const double> values) {
         std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return leading_digits(t) >= 5; });
     for (std::string& t : texts) t = group_digits(std::move(t), wide ? 4 : 5);
     return texts;
-}
-
-double text_width(std::string_view s, double font_size) {
-    double w = 0;
-    for (std::size_t pos = 0; pos < s.size();) {
-        const char32_t cp = text::decode_utf8(s, pos);
-        if (cp == text::invalid_code_point) break;
-        w += cp >= 0x2E80 ? font_size : font_size * 0.6;
-    }
-    return w;
 }
 
 }  // namespace page

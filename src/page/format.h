@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace page {
@@ -20,12 +19,8 @@ std::string format_value(double value, int decimals = 0);
 std::string group_digits(std::string s, std::size_t from_digits = 5);
 // format_value, grouped: what the reader sees.
 std::string format_number(double value, int decimals = 0);
-// Whole numbers read together (an axis's ticks), grouped alike: all of
-// them in threes where one has five digits or more.
+// Whole numbers read together (the ends of a range), grouped alike: all
+// of them in threes where one has five digits or more.
 std::vector<std::string> format_alike(std::span<const double> values);
-
-// Rough advance of a label in the page's fonts, for sizing boxes: a wide
-// character (CJK and up) is a full em, any other 0.6 em.
-double text_width(std::string_view s, double font_size);
 
 }  // namespace page

@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "page/chart_page.h"
+#include "page/chart_settings.h"
 #include "page/clocks.h"
 #include "page/format.h"
 #include "page/page_context.h"
@@ -12,13 +11,6 @@
 
 namespace page {
 namespace {
-
-// Shortest text that reads back as the same double, for the script.
-std::string exact(double v) {
-    std::array<char, 64> buffer{};
-    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v + 0.0);
-    return ec == std::errc() ? std::string(buffer.data(), ptr) : std::string("0");
-}
 
 std::string escaped(std::string_view s) {
     std::string out;
@@ -171,20 +163,18 @@ void append_context(std::string& out, const PageContext& c) {
     out += "</p>\n</header>\n";
 }
 
-void append_summary(std::string& out, const Stats& st, const stats::Stability& s, std::span<const double> data,
-                    const std::optional<RunTimes>& run_times, std::span<const runs::ScoreClock> clocks,
-                    std::string_view no_run_started) {
-    // The script reads the rolling-mean window and the outlier fences from here.
-    out += R"(<aside id="r15-summary" data-window=")" + std::to_string(s.rolling) + "\"";
-    if (s.low && s.high) out += " data-low=\"" + exact(*s.low) + "\" data-high=\"" + exact(*s.high) + "\"";
-    out += ">\n<h2>统计摘要</h2>\n<dl>\n";
+void append_summary(std::string& out, const Figures& f, std::span<const double> data, const PageContext& c) {
+    const Stats& st = f.stats;
+    const stats::Stability& s = f.stability;
+    const std::optional<RunTimes>& run_times = c.run_times;
+    out += "<aside id=\"r15-summary\">\n<h2>统计摘要</h2>\n";
+    for (const std::string& note : c.notes) out += "<p class=\"note\">" + escaped(note) + "</p>\n";
+    out += "<dl>\n";
     Rows rows(out);
     stability_row(rows, s);
     rows.add("运行次数", escaped(format_number(static_cast<double>(st.nums))), "", "结果日志里的得分个数");
     if (st.nums == 0) {
-        out += "</dl>\n";
-        if (!no_run_started.empty()) out += "<p class=\"no-run\">" + escaped(no_run_started) + "</p>\n";
-        out += "<p>结果日志中没有得分。</p>\n</aside>\n";
+        out += "</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n";
         return;
     }
     rows.add("平均值", escaped(format_number(st.mean, 2)), s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "",
@@ -226,11 +216,11 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
         rows.add("运行时间", "未知", "读取已有日志时不知道每次运行的时间", "只有本程序运行跑分时才计时",
                  "r15-run-times");
     }
-    clock_row(rows, run_times.has_value(), clocks, s);
-    const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > score_bound; });
+    clock_row(rows, run_times.has_value(), c.score_clocks, s);
+    const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > chart::bound; });
     if (over > 0)
-        rows.add("超出 " + format_number(score_bound), escaped(format_number(static_cast<double>(over)) + " 次"), "",
-                 "截于顶边的次数");
+        rows.add("超出 " + std::string(chart::bound_text), escaped(format_number(static_cast<double>(over)) + " 次"),
+                 "", "截于顶边的次数");
     const std::string count = format_number(static_cast<double>(s.outlier_count)) + " 次";
     const std::string note = s.outlier_count > s.outliers.size()
                                  ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"
@@ -239,7 +229,7 @@ void append_summary(std::string& out, const Stats& st, const stats::Stability& s
              "与中位数相差超过 3.5 个稳健标准差（绝对中位差 ÷ 0.6745）的运行，即修正 z 分数的绝对值大于 3.5");
     out += "</dl>\n";
     if (!s.outliers.empty()) outlier_list(out, s);
-    out += "<div class=\"actions\" data-live hidden>\n<button type=\"button\" id=\"r15-save-png\">保存图片</button>";
+    out += "<div class=\"actions\">\n<button type=\"button\" id=\"r15-save-png\">保存图片</button>";
     out += "<button type=\"button\" id=\"r15-save-csv\">下载 CSV</button>";
     out += "<button type=\"button\" id=\"r15-copy-headline\">复制摘要</button>";
     out += "<button type=\"button\" id=\"r15-copy\">复制表格</button>";

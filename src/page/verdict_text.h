@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "page/chart_layout.h"
+#include "page/figures.h"
 #include "stats/stability.h"
 
 namespace page {

@@ -10,9 +10,10 @@ std::size_t rolling_window(std::size_t nums) {
     return std::max<std::size_t>(5, (nums / 20) | 1);
 }
 
-void rolling_mean_part(std::span<const double> data, std::size_t window, double low, double high, std::size_t first,
-                       std::size_t last, std::span<double> out) {
+std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high) {
     const std::size_t nums = data.size();
+    std::vector<double> out(nums, std::numeric_limits<double>::quiet_NaN());
+    if (window == 0) return out;
     const std::size_t half = window / 2;
     const auto w = static_cast<double>(window);
     const auto in = [low, high](double v) { return v >= low && v <= high; };
@@ -25,7 +26,7 @@ void rolling_mean_part(std::span<const double> data, std::size_t window, double 
         sum += sign * v / w;
         count = sign > 0 ? count + 1 : count - 1;
     };
-    for (std::size_t i = first; i < last; ++i) {
+    for (std::size_t i = 0; i < nums; ++i) {
         const std::size_t h = std::min({half, i, nums - 1 - i});
         if (i % window == 0) {
             // Summed afresh now and then, so that rounding can't pile up.
@@ -40,11 +41,6 @@ void rolling_mean_part(std::span<const double> data, std::size_t window, double 
         out[i] = count > 0 ? std::clamp(sum * (w / static_cast<double>(count)), low, high)
                            : std::numeric_limits<double>::quiet_NaN();
     }
-}
-
-std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high) {
-    std::vector<double> out(data.size(), std::numeric_limits<double>::quiet_NaN());
-    if (window > 0) rolling_mean_part(data, window, low, high, 0, data.size(), out);
     return out;
 }
 

@@ -18,11 +18,4 @@ std::size_t rolling_window(std::size_t nums);
 // the window holds no such score; all NaN for a window of 0.
 std::vector<double> rolling_mean(std::span<const double> data, std::size_t window, double low, double high);
 
-// The same mean at runs [first, last) only, into out[first, last), for a
-// caller that works out parts of it side by side: `first` a multiple of
-// `window` (> 0), where the mean is summed afresh, so that the parts come
-// out as the whole does. `out` has a place for every run.
-void rolling_mean_part(std::span<const double> data, std::size_t window, double low, double high, std::size_t first,
-                       std::size_t last, std::span<double> out);
-
 }  // namespace stats

@@ -136,11 +136,8 @@ after(async () => {
 
 // Opens the page offline; every request that is not the page itself is
 // aborted and recorded, and so is every console error.
-async function open(file, { lazy, ...options } = {}) {
+async function open(file, options = {}) {
   const context = await browser.newContext({ viewport: { width: 1340, height: 600 }, ...options });
-  // Lazy: idle time never comes, so only what the reader does makes the
-  // page read its scores.
-  if (lazy) await context.addInitScript(() => (window.requestIdleCallback = () => 0));
   const outside = [];
   const errors = [];
   await context.route("**/*", (route) => {
@@ -158,8 +155,8 @@ async function open(file, { lazy, ...options } = {}) {
   });
   page.on("pageerror", (error) => errors.push(String(error)));
   await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
-  // Live: both views drawn, in idle time after the load event.
-  if (options.javaScriptEnabled !== false && !lazy) await page.evaluate(() => window.r15.ready);
+  // Both views are drawn as the script runs, before the load event.
+  if (options.javaScriptEnabled !== false) await page.evaluate(() => window.r15?.ready);
   return { page, context, outside, errors };
 }
 
@@ -301,21 +298,27 @@ test("huge scores lay out and the tooltip's difference does not overflow", async
   await closeClean(opened);
 });
 
-test("empty list and scripting off: axes and names still show", async () => {
-  for (const [scores, options] of [
-    [[], {}],
-    [[1450], { javaScriptEnabled: false }],
-  ]) {
-    const opened = await open(makePage(scores), options);
-    const { page } = opened;
-    assert.ok(await page.locator(`${FIRST} text`, { hasText: "循环次数" }).isVisible());
-    assert.equal(await page.locator(`${FIRST} path.series`).count(), scores.length ? 1 : 0);
-    assert.equal(await page.locator(`${FIRST} g.mark`).count(), scores.length ? 2 : 0);
-    // The fitted view needs the script.
-    assert.equal(await page.locator("#r15-fitted-figure").isVisible(), options.javaScriptEnabled !== false);
-    assert.equal(await page.locator("#r15-figure figcaption").isVisible(), options.javaScriptEnabled !== false);
-    await closeClean(opened);
+test("an empty list still draws both views with their axes and names; scripting off, the words alone", async () => {
+  const empty = await open(makePage([]));
+  for (const view of [FIRST, FITTED]) {
+    for (const name of ["循环次数", "得分", "R15循环跑分成绩"]) {
+      assert.ok(await empty.page.locator(`${view} text`, { hasText: name }).isVisible(), `${view}: ${name}`);
+    }
+    assert.equal(await empty.page.locator(`${view} path.series`).count(), 0);
+    assert.equal(await empty.page.locator(`${view} g.mark`).count(), 0);
   }
+  await closeClean(empty);
+
+  // The views are the script's: without it the headline and the summary
+  // still read, and the page says why there is no chart.
+  const off = await open(makePage([1450, 1460]), { javaScriptEnabled: false });
+  const { page } = off;
+  assert.equal(await page.locator("#r15-figure").isVisible(), false);
+  assert.equal(await page.locator("#r15-fitted-figure").isVisible(), false);
+  assert.match(await page.locator("main > noscript").textContent(), /脚本/);
+  assert.match(await page.locator("#r15-headline").textContent(), /^2 次/);
+  assert.equal(await figure(page, "r15-stability"), "99.32% 仅供参考");
+  await closeClean(off);
 });
 
 // 60 runs around 3300: every run sits on the first view's top edge, and
@@ -558,69 +561,15 @@ test("huge, negative and beyond-2^53 scores read back exactly in the page", asyn
   await closeClean(opened);
 });
 
-// Before idle time the page has not read its scores: the first pointer
-// answers from the program's SVG as it stands, the page goes live after it.
-test("lazily loaded, 20,000 runs: the first pointer finds the dip, then zoom and tooltip work live", async () => {
-  const scores = warmingSeries(20000, 29);
-  const dip = 6543;
-  scores[dip] = 1111;
-  const opened = await open(makePage(scores), { lazy: true });
-  const { page } = opened;
-  const before = await page.evaluate(() => ({
-    loaded: window.r15.series.loaded,
-    live: document.documentElement.classList.contains("live"),
-  }));
-  assert.deepEqual(before, { loaded: false, live: false });
-  assert.equal(await page.locator("#r15-fitted-figure").isVisible(), false);
-  // Below the header and summary, the chart's lower part can lie past the window.
-  await page.locator("#r15-chart").scrollIntoViewIfNeeded();
-  // Where the program drew the dip, from the geometry it wrote.
-  const p = await page.evaluate((k) => {
-    const { plot } = window.r15.series;
-    const r = document.getElementById("r15-chart").getBoundingClientRect();
-    const scale = r.width / plot.width;
-    const x = plot.left + ((k - plot.xLower) / (plot.xUpper - plot.xLower)) * (plot.right - plot.left);
-    const y = plot.bottom - ((1111 - plot.yLower) / (plot.yUpper - plot.yLower)) * (plot.bottom - plot.top);
-    return { x: r.left + x * scale, y: r.top + y * scale + 1 };
-  }, dip);
-  // Answered from the stretch of scores that holds the dip, read from its
-  // mark, before the rest is read.
-  const answer = await page.evaluate(
-    ({ x, y, k }) => {
-      const svg = document.getElementById("r15-chart");
-      svg.dispatchEvent(new PointerEvent("pointermove", { pointerType: "mouse", clientX: x, clientY: y, bubbles: true }));
-      const { series } = window.r15;
-      const near = Array.from(series.range(k - 40, k + 40).slice(k - 40, k + 41));
-      return { loaded: series.loaded, tip: document.getElementById("r15-tip").textContent, near };
-    },
-    { ...p, k: dip },
-  );
-  assert.equal(answer.loaded, false);
-  assert.deepEqual(runOf(answer.tip), { run: dip, score: 1111 });
-  assert.deepEqual(answer.near, scores.slice(dip - 40, dip + 41));
-  assert.deepEqual(runOf(await tooltipAt(page, p.x, p.y)), { run: dip, score: 1111 });
-  await page.evaluate(() => window.r15.ready);
-  assert.equal(await page.locator("#r15-fitted-figure").isVisible(), true);
-  // Live, the tooltip stays with the dip where the view now draws it.
-  assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: dip, score: 1111 });
-  assert.equal(await page.locator("#r15-tip").isVisible(), true);
-  await checkChart(page, scores, FITTED);
-  await dragAcross(page, FITTED, dip - 300, dip + 300);
-  const zoomed = await range(page);
-  assert.ok(zoomed.from <= dip && dip <= zoomed.to && zoomed.to - zoomed.from < 700, JSON.stringify(zoomed));
-  const q = await at(page, FITTED, dip);
-  assert.deepEqual(runOf(await tooltipAt(page, q.x, q.y + 2, FITTED_TIP)), { run: dip, score: 1111 });
-  await closeClean(opened);
-});
-
-test("lazily loaded: a key on the first view makes the page live and walks the runs", async () => {
+test("a key on the first view walks the runs", async () => {
   const scores = warmingSeries(300, 31);
-  const opened = await open(makePage(scores), { lazy: true });
+  const opened = await open(makePage(scores));
   const { page } = opened;
   await page.locator(FIRST).focus();
   await page.keyboard.press("End");
   assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: 299, score: scores[299] });
-  assert.equal(await page.evaluate(() => window.r15.series.loaded), true);
+  await page.keyboard.press("ArrowLeft");
+  assert.deepEqual(runOf(await page.locator("#r15-tip").textContent()), { run: 298, score: scores[298] });
   await closeClean(opened);
 });
 
@@ -1069,4 +1018,44 @@ test("printed with outliers: their entries keep their text, and 10^6 runs fit on
   const pages = pdf.toString("latin1").match(/\/Type\s*\/Page[^s]/g) ?? [];
   assert.equal(pages.length, 1);
   await closeClean(big);
+});
+
+// What the reader sees first stays where it is while the script draws: the
+// page's own boxes stand as they stood without the script.
+test("no layout shift: the boxes stand where they stood before the script drew, at 1280 and 390 px", async () => {
+  const boxes = () =>
+    [...document.querySelectorAll("#r15-context, #r15-headline, figcaption, .plot > svg, #r15-summary, .actions")].map((e) => {
+      const r = e.getBoundingClientRect();
+      return [e.id || e.className || e.tagName, r.x, r.y, r.width, r.height].map((v) => (typeof v === "number" ? Math.round(v * 10) / 10 : v));
+    });
+  for (const scores of [drift500, warmingSeries(20000, 29), [1500, 1485]]) {
+    const file = makePage(scores);
+    const html = fs.readFileSync(file, "utf8");
+    const at = html.lastIndexOf("<script>");
+    const bare = path.join(path.dirname(file), "bare.html");
+    fs.writeFileSync(bare, html.slice(0, at) + html.slice(html.indexOf("</script>", at) + "</script>".length));
+    for (const [width, height] of [
+      [1280, 800],
+      [390, 844],
+    ]) {
+      const what = `${scores.length} runs, ${width} px`;
+      const before = await open(bare, { viewport: { width, height } });
+      const want = await before.page.evaluate(boxes);
+      await closeClean(before);
+      const context = await browser.newContext({ viewport: { width, height } });
+      await context.addInitScript(() => {
+        window.shifts = [];
+        new PerformanceObserver((list) => window.shifts.push(...list.getEntries().map((e) => e.value))).observe({ type: "layout-shift", buffered: true });
+      });
+      const page = await context.newPage();
+      await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+      await page.evaluate(() => window.r15.ready);
+      assert.equal(await page.locator(`${FIRST} path.series`).count(), 1, what);
+      assert.deepEqual(await page.evaluate(boxes), want, what);
+      // Past two frames, any shift has been reported.
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      assert.deepEqual(await page.evaluate(() => window.shifts), [], what);
+      await context.close();
+    }
+  }
 });

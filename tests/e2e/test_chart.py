@@ -11,45 +11,10 @@ from r15harness import LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS,
 PREPARED_MODE = START + MODE_PROMPT + PREPARED + REPORT
 
 
-def read_scores(text):
-    """The page's score text read back, from its format (page/score_text.h)."""
-    scores, guess, total, count, p = [], 0, 0, 0, 0
-    value = [None] * 128
-    for k in range(93):
-        value[0x21 + k + (1 if 0x21 + k >= 0x3C else 0)] = k
-    while p < len(text):
-        k = value[ord(text[p])]
-        p += 1
-        if k < 90:
-            v = guess + k - 45
-        elif k < 92:
-            beyond = (k - 90) * 93 + value[ord(text[p])]
-            p += 1
-            v = guess + (-46 - beyond // 2 if beyond % 2 else 45 + beyond // 2)
-        else:
-            end = text.index(",", p)
-            v = float(text[p:end])
-            p = end + 1
-            if v.is_integer() and abs(v) <= 2**40:
-                v = int(v)
-        scores.append(v)
-        if isinstance(v, int):
-            total += v
-            count += 1
-            if count == 8:
-                guess, total, count = total // 8, 0, 0
-    return scores
-
-
 def page_data(page):
-    """The JSON that the page carries for its tooltip and for re-plotting,
-    with the scores read from their own text."""
+    """The data object that the page's script draws from."""
     found = re.search(rb'<script type="application/json" id="r15-data">(.*?)</script>', page, re.S)
-    data = json.loads(found.group(1).decode("utf-8"))
-    parts = re.search(rb'<div id="r15-scores" hidden>((?:<script type="text/plain">[^<]*</script>)*)</div>', page)
-    text = b"".join(re.findall(rb'<script type="text/plain">([^<]*)</script>', parts.group(1)))
-    data["data"] = read_scores(text.decode("ascii"))
-    return data
+    return json.loads(found.group(1).decode("utf-8"))
 
 
 def prepared(folder, scores, opener=0, **kw):
@@ -85,13 +50,13 @@ class ChartStage(Case):
                     self.assertIn(name, text)
                 self.assertIsNone(re.search(r"\b(src|href)\s*=|url\(|@import|\b(NaN|Infinity)\b|\binf\b", text))
                 data = page_data(page)
-                self.assertEqual(data["data"], scores)
-                self.assertEqual(data["nums"], len(scores))
-                self.assertEqual(data["line"]["yAxis"]["max"], "2500")
-                self.assertEqual(data["line"]["backgroundColor"], "#9AC0CD")
-                svg = text[text.index('<svg id="r15-chart"'):text.index("</svg>")]
-                self.assertEqual('class="series"' in svg, bool(scores))
-                self.assertEqual(svg.count('class="mark"'), 2 if scores else 0)
+                self.assertEqual(data["scores"], scores)
+                self.assertEqual(data["chart"]["bound"], "2500")
+                self.assertEqual(data["chart"]["background"], "#9AC0CD")
+                self.assertEqual(data["stats"] is None, not scores)
+                # The script draws both views into their boxes.
+                for box in ['<svg id="r15-chart"', '<svg id="r15-fitted"']:
+                    self.assertIn(box, text)
 
     def test_header_names_the_processor_count_the_os_reports(self):
         f = Folder()
@@ -127,7 +92,7 @@ class ChartStage(Case):
         self.assertIn(PAGE, r.err)
         self.assertIn("3", r.err)
         self.assertEqual(f.opened(), [(f.path, PAGE)])
-        self.assertEqual(page_data(f.read(PAGE))["data"], [1500, 1400])
+        self.assertEqual(page_data(f.read(PAGE))["scores"], [1500, 1400])
 
     @unittest.skipIf(WINDOWS, "the Windows shell has succeeded once the browser starts; see test_windows")
     def test_missing_opener_ends_with_status_1_and_keeps_the_page(self):
@@ -162,7 +127,7 @@ class ChartStage(Case):
         self.assertEqual(prepared(f, [1500, 1510]).code, 0)
         r = prepared(f, [1300])
         self.assertSucceeded(r, PREPARED_MODE + listing([1300]))
-        self.assertEqual(page_data(f.read(PAGE))["data"], [1300])
+        self.assertEqual(page_data(f.read(PAGE))["scores"], [1300])
         self.assertEqual(sorted(os.listdir(f.path)), sorted(["CINEBENCH Windows 64 Bit.exe", LOG, PAGE, "R15历史"]))
         self.assertEqual(len(f.opened()), 2)
 
@@ -181,7 +146,7 @@ class ChartStage(Case):
         f.script("score 1501.25", "score 1490.7", "score 1488")
         r = f.run("y\n3\n")
         self.assertEqual(r.code, 0, r)
-        self.assertEqual(page_data(f.read(PAGE))["data"], [1501, 1490, 1488])
+        self.assertEqual(page_data(f.read(PAGE))["scores"], [1501, 1490, 1488])
         self.assertEqual(f.opened(), [(f.path, PAGE)])
 
 

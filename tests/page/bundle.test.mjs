@@ -11,7 +11,7 @@ import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 import vm from "node:vm";
 
-import { line } from "./chart_settings.mjs";
+import { chart } from "./chart_settings.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 
@@ -56,24 +56,35 @@ class StubElement {
 
 // Every name of the chart's settings changed, with another bound and
 // background: whatever the views show of them must come from the data.
-function otherSettings() {
-  const other = structuredClone(line);
-  other.backgroundColor = "#123456";
-  other.xAxis.name = "轮次甲";
-  other.yAxis.name = "分数乙";
-  other.yAxis.max = "3000";
-  const [series] = other.series;
-  series.name = "系列丙";
-  series.markPoint.data[0].name = "最高丁";
-  series.markPoint.data[1].name = "最低戊";
-  series.markLine.data[0].name = "均值己";
-  return other;
-}
+const otherChart = {
+  ...chart,
+  background: "#123456",
+  x: "轮次甲",
+  y: "分数乙",
+  bound: "3000",
+  series: "系列丙",
+  marks: { max: "最高丁", min: "最低戊" },
+  average: "均值己",
+};
 
-function stubPage(data) {
+// The data object as the program writes it (page/page_data.h).
+const data = {
+  chart: otherChart,
+  scores: [1501, 3100, 1488, 1495, 1490],
+  stats: { mean: 1814.8, median: 1495, min: 1488, minIndex: 2, max: 3100, maxIndex: 1 },
+  verdict: null,
+  headline: "5 次",
+  fences: null,
+  outliers: { count: 0, shown: [] },
+  rolling: null,
+  clocks: null,
+  runTimes: null,
+  notes: [],
+};
+
+function stubPage() {
   const elements = {
     "r15-data": new StubElement(JSON.stringify(data)),
-    "r15-scores": new StubElement("~1501,~3100,~1488,"),
     "r15-chart": new StubElement(),
     "r15-tip": new StubElement(),
     "r15-fitted": new StubElement(),
@@ -83,26 +94,24 @@ function stubPage(data) {
   };
   const document = {
     readyState: "loading",
-    documentElement: { clientWidth: 1280, classList: { add() {} } },
+    documentElement: { clientWidth: 1280, style: { setProperty() {} } },
     getElementById: (id) => elements[id] ?? null,
     querySelectorAll: () => [],
   };
-  const window = { addEventListener() {}, devicePixelRatio: 1 };
-  const globals = { window, document, performance, setTimeout: () => 0, ResizeObserver: class { observe() {} } };
+  // The views are drawn in a task after the first frame: both at once here.
+  const window = { addEventListener() {}, devicePixelRatio: 1, requestAnimationFrame: (f) => f() };
+  const globals = { window, document, performance, setTimeout: (f) => f(), ResizeObserver: class { observe() {} } };
   return { elements, globals };
 }
 
 test("the embedded script runs, and draws its texts, bound and background from the page's data", () => {
-  const settings = otherSettings();
-  const plot = { width: 960, left: 100, right: 936, top: 64, bottom: 470, xLower: 0, xUpper: 2, yLower: 1250, yUpper: 3000 };
-  const { elements, globals } = stubPage({ line: settings, plot, nums: 3, mean: 2029.6666666666667 });
+  const { elements, globals } = stubPage();
   vm.runInNewContext(bundledScript(), globals);
   const page = globals.window.r15;
-  assert.equal(page.series.nums, 3);
-  page.goLive();
+  assert.equal(page.series.nums, 5);
   const first = elements["r15-chart"].innerHTML;
   const fitted = elements["r15-fitted"].innerHTML;
-  const names = ["轮次甲", "分数乙", "系列丙", "最高丁 3100", "最低戊 1488", "均值己 2029.67", 'fill="#123456"'];
+  const names = ["轮次甲", "分数乙", "系列丙", "最高丁 3100", "最低戊 1488", "均值己 1814.8", 'fill="#123456"'];
   for (const s of names) {
     assert.ok(first.includes(s), `the first view shows ${s}`);
     assert.ok(fitted.includes(s), `the second view shows ${s}`);
@@ -112,5 +121,6 @@ test("the embedded script runs, and draws its texts, bound and background from t
   for (const s of ["R15循环跑分成绩", "循环次数", "超出 2500", "#9AC0CD"]) {
     assert.ok(!first.includes(s) && !fitted.includes(s), `the views show no ${s} of their own`);
   }
-  assert.equal(elements["r15-range"].textContent, "第 1–3 次，共 3 次");
+  page.views[1].setRange({ from: 2, to: 4 });
+  assert.equal(elements["r15-range"].textContent, "第 3–5 次，共 5 次");
 });

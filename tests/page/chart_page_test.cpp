@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
 #include <limits>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "page/chart_layout.h"
+#include "mini_json.h"
 #include "page/format.h"
-#include "page/score_text.h"
-#include "pool/worker_pool.h"
+#include "page/page_data.h"
 #include "stats/rolling_mean.h"
 #include "stats/stability.h"
 #include "text/utf8.h"
@@ -29,198 +23,119 @@ using Scores = std::vector<double>;
 
 std::string between(const std::string& page, const std::string& from, const std::string& to) {
     const auto a = page.find(from);
-    const auto b = page.find(to, a);
-    if (a == std::string::npos || b == std::string::npos) return {};
-    return page.substr(a, b - a);
+    if (a == std::string::npos) return {};
+    const auto b = page.find(to, a + from.size());
+    if (b == std::string::npos) return {};
+    return page.substr(a + from.size(), b - a - from.size());
 }
 
-// The page as the program makes it, on a pool of its own.
-std::string page_of(const Scores& data, unsigned helpers = 2) {
-    pool::WorkerPool pool(helpers);
-    return page::chart_page(data, pool);
+std::string json_of(const std::string& page) {
+    return between(page, R"(<script type="application/json" id="r15-data">)", "</script>");
 }
-
-std::string svg_of(const std::string& page) { return between(page, "<svg", "</svg>"); }
-std::string json_of(const std::string& page) { return between(page, "id=\"r15-data\">", "</script>"); }
-// The score text as the script reads it: the whole text of its parts.
-std::string scores_of(const std::string& page) {
-    const std::string from = R"(<div id="r15-scores" hidden>)";
-    const std::string parts = between(page, from, "</div>");
-    if (parts.empty()) return "?";
-    std::string text;
-    const std::string open = R"(<script type="text/plain">)";
-    for (std::size_t at = from.size(); at < parts.size();) {
-        if (parts.compare(at, open.size(), open) != 0) return "?";
-        const std::size_t end = parts.find("</script>", at);
-        if (end == std::string::npos) return "?";
-        text += parts.substr(at + open.size(), end - at - open.size());
-        at = end + std::string_view("</script>").size();
-    }
-    return text;
-}
-std::string text_of(const Scores& data) {
-    std::string out;
-    page::append_score_text(out, data);
-    return out;
-}
+mini_json::Value data_of(const std::string& page) { return mini_json::parse(json_of(page)); }
 
 std::string lower_case(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
-TEST(ChartPage, CarriesEveryNamedElementOfTheChart) {
-    const std::string page = page_of(Scores{1501, 1490, 1488});
+TEST(ChartPage, DataObjectCarriesTheChartAndTheFigures) {
+    const std::string page = page::chart_page(Scores{1501, 1490, 1488});
     EXPECT_TRUE(text::is_valid_utf8(page));
-    const std::string svg = svg_of(page);
-    for (const char* piece : {"fill=\"#9AC0CD\"", ">循环次数<", ">得分<", ">R15循环跑分成绩<", "stroke-width=\"5\"",
-                              "最大值 1501", "最小值 1488", "平均值 1493", "class=\"series\"", ">2500<"})
-        EXPECT_NE(svg.find(piece), std::string::npos) << piece;
-    const std::string json = json_of(page);
-    for (const char* piece : {R"("max":"2500")", R"("type":"max","name":"最大值")", R"("type":"min","name":"最小值")",
-                              R"("type":"average","name":"平均值")", R"("nums":3)"})
-        EXPECT_NE(json.find(piece), std::string::npos) << piece;
-    EXPECT_EQ(json.find("\"data\":[1501"), std::string::npos);  // the scores are not in the JSON
-    EXPECT_EQ(scores_of(page), text_of({1501, 1490, 1488}));
-    std::string text;
-    std::string marks;
-    page::append_score_text(text, marks, Scores{1501, 1490, 1488});
-    EXPECT_EQ(between(page, "id=\"r15-score-marks\">", "</script>"), "id=\"r15-score-marks\">" + marks);
     EXPECT_EQ(page.find("<title>"), page.find("<title>R15曲线图</title>"));
-    EXPECT_EQ(svg.find("<title"), std::string::npos);  // the chart itself has no title
+    const mini_json::Value d = data_of(page);
+    const mini_json::Value& chart = d["chart"];
+    EXPECT_EQ(chart["background"].string(), "#9AC0CD");
+    EXPECT_EQ(chart["x"].string(), "循环次数");
+    EXPECT_EQ(chart["y"].string(), "得分");
+    EXPECT_EQ(chart["series"].string(), "R15循环跑分成绩");
+    EXPECT_EQ(chart["marks"]["max"].string(), "最大值");
+    EXPECT_EQ(chart["marks"]["min"].string(), "最小值");
+    EXPECT_EQ(chart["average"].string(), "平均值");
+    EXPECT_EQ(chart["bound"].string(), "2500");  // as text, not as a number
+    EXPECT_EQ(d["scores"].numbers(), (Scores{1501, 1490, 1488}));
+    EXPECT_DOUBLE_EQ(d["stats"]["mean"].number(), 1493);
+    EXPECT_EQ(d["stats"]["maxIndex"].number(), 0);
+    EXPECT_EQ(d["stats"]["minIndex"].number(), 2);
+    EXPECT_EQ(d["verdict"]["word"].string(), "仅供参考");
+    EXPECT_EQ(d["headline"].string(), between(page, "<p id=\"r15-headline\">", "</p>"));
+    EXPECT_TRUE(d["notes"].array().empty());
+    // Nothing of the chart is drawn before the script draws it.
+    EXPECT_NE(page.find("aria-label=\"R15循环跑分成绩\"></svg>"), std::string::npos);
+    EXPECT_EQ(page.substr(0, page.find("id=\"r15-data\"")).find("<path"), std::string::npos);
+    // Fields the script never read are gone.
+    for (const char* unread : {"\"tooltip\"", "\"type\"", "\"lineStyle\""})
+        EXPECT_EQ(json_of(page).find(unread), std::string::npos) << unread;
 }
 
-TEST(ChartPage, EmptyListGivesAxesAndSettingsWithoutPointsOrMarks) {
-    const std::string page = page_of(Scores{});
-    const std::string svg = svg_of(page);
-    EXPECT_NE(svg.find(">循环次数<"), std::string::npos);
-    EXPECT_NE(svg.find(">得分<"), std::string::npos);
-    EXPECT_EQ(svg.find("class=\"series\""), std::string::npos);
-    EXPECT_EQ(svg.find("class=\"mark"), std::string::npos);
-    EXPECT_NE(json_of(page).find(R"("nums":0,"mean":0})"), std::string::npos);
-    EXPECT_EQ(scores_of(page), "");
+TEST(ChartPage, EmptyListStillCarriesTheSettings) {
+    const std::string page = page::chart_page(Scores{});
+    const mini_json::Value d = data_of(page);
+    EXPECT_EQ(d["chart"]["bound"].string(), "2500");
+    EXPECT_TRUE(d["scores"].array().empty());
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(d["stats"].v));
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(d["rolling"].v));
+    EXPECT_NE(page.find("结果日志中没有得分。"), std::string::npos);
 }
 
-TEST(ChartPage, NoNanOrInfinityForHugeAndNegativeScores) {
+TEST(ChartPage, HugeAndNegativeScoresReadBackExactlyWithoutNanOrInfinity) {
     constexpr double largest = std::numeric_limits<double>::max();
-    const std::vector<Scores> cases = {
-        {largest, -largest}, {1e308, 1e308, -7}, {-largest}, {-3, -1500, -2}, {3000, 1e300}};
+    const std::vector<Scores> cases = {{largest, -largest}, {1e308, 1e308, -7}, {-largest},
+                                       {-3, -1500, -2},     {3000, 1e300},      Scores(30, largest)};
     for (const auto& data : cases) {
-        const std::string page = page_of(data);
-        const std::string svg = lower_case(svg_of(page));
-        ASSERT_FALSE(svg.empty());
-        EXPECT_EQ(svg.find("nan"), std::string::npos) << svg;
-        EXPECT_EQ(svg.find("inf"), std::string::npos) << svg;
-        EXPECT_EQ(lower_case(json_of(page)).find("null"), std::string::npos);
+        const std::string page = page::chart_page(data);
+        const std::string json = lower_case(json_of(page));
+        EXPECT_EQ(json.find("nan"), std::string::npos) << json;
+        EXPECT_EQ(json.find("inf"), std::string::npos) << json;
+        EXPECT_EQ(data_of(page)["scores"].numbers(), data);
+        EXPECT_EQ(lower_case(page).find("nan"), std::string::npos);
     }
 }
 
-TEST(ChartPage, ClippedRunsGetAMarkAtTheTopEdge) {
-    const std::string svg = svg_of(page_of(Scores{1500, 2600, 1e308, 1400}));
-    EXPECT_NE(svg.find("超出 2500"), std::string::npos);
-    EXPECT_NE(svg.find("最大值 1e+308"), std::string::npos);
-    const std::string clips =
-        between(svg, R"(<path class="clip-mark" fill="#ffb300" stroke="#5d4037" stroke-width)", "\"/>");
-    EXPECT_EQ(std::count(clips.begin(), clips.end(), 'z'), 2);
+TEST(ChartPage, NotesStandFirstInTheSummaryAndInTheData) {
+    page::PageContext context;
+    context.notes = {"没有一次跑分启动成功：请检查 R15 & 重试", "4 次运行得到 7 个得分"};
+    for (const Scores& data : {Scores{}, Scores{1500, 1490}}) {
+        const std::string page = page::chart_page(data, context);
+        const std::string summary = between(page, "<h2>统计摘要</h2>\n", "<dl>");
+        EXPECT_EQ(summary,
+                  "<p class=\"note\">没有一次跑分启动成功：请检查 R15 &amp; 重试</p>\n"
+                  "<p class=\"note\">4 次运行得到 7 个得分</p>\n");
+        // As written: a JSON text that is safe inside the script element.
+        EXPECT_NE(
+            json_of(page).find(R"("notes":["没有一次跑分启动成功：请检查 R15 \u0026 重试","4 次运行得到 7 个得分"]})"),
+            std::string::npos);
+    }
 }
 
-TEST(ChartPage, SvgSizeStopsGrowingWhileTheTextKeepsEveryScore) {
-    const auto series = [](std::size_t nums) {
+// The rolling mean is the program's, to a ten-thousandth of the fences' span.
+TEST(ChartPage, RollingMeanAtEveryRunFromTenRuns) {
+    for (const std::size_t nums : {std::size_t{9}, std::size_t{10}, std::size_t{20'000}}) {
         Scores data(nums);
-        for (std::size_t i = 0; i < nums; ++i) data[i] = 1400 + static_cast<double>((i * 7919) % 150);
-        return data;
-    };
-    const std::string small = page_of(series(20'000));
-    const std::string large = page_of(series(400'000));
-    EXPECT_LT(svg_of(large).size(), svg_of(small).size() * 11 / 10);
-    EXPECT_LT(svg_of(large).size(), std::size_t{100'000});
-    EXPECT_EQ(scores_of(large), text_of(series(400'000)));
-    EXPECT_LT(scores_of(large).size(), std::size_t{400'000} * 2);
-}
-
-// A long series is worked out in parts side by side: the page must not
-// depend on which thread did which part, or when.
-TEST(ChartPage, SamePageOnThePoolAsOnTheCallerAlone) {
-    const std::vector<std::pair<const char*, Scores>> cases = {
-        {"level with noise",
-         [] {
-             Scores data(30'000);
-             for (std::size_t i = 0; i < data.size(); ++i) data[i] = 1500 + static_cast<double>((i * 7919) % 21);
-             return data;
-         }()},
-        {"level, just long enough for the pool", Scores(4096, 1450)},
-    };
-    for (const auto& [what, data] : cases) {
-        const std::string alone = page_of(data, 0);
-        for (const unsigned helpers : {1u, 3u}) EXPECT_EQ(page_of(data, helpers), alone) << what << ", " << helpers;
-    }
-}
-
-// The rolling mean's path may leave out a point only where it falls on the
-// point before it or inside a level stretch, on the drawing's grid.
-TEST(ChartPage, RollingMeanLeavesOutOnlyPointsThatDoNotChangeItsLine) {
-    using Grid = std::pair<std::string, std::string>;
-    const auto tenth = [](double v) {
-        std::array<char, 32> buf{};
-        const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1).ptr;
-        std::string t(buf.data(), end);
-        return t.ends_with(".0") ? t.substr(0, t.size() - 2) : t;
-    };
-    const auto parse = [](const std::string& d) {
-        std::vector<Grid> points;
-        std::istringstream in(d.substr(d.find('M') + 1));
-        for (std::string x, y; in >> x >> y;) points.emplace_back(x, y);
-        return points;
-    };
-    const std::vector<std::pair<const char*, double (*)(std::size_t)>> shapes = {
-        {"level with noise", [](std::size_t i) { return 1500.0 + static_cast<double>((i * 7919) % 21); }},
-        {"steps",
-         [](std::size_t i) {
-             return 1400.0 + 50.0 * std::floor(static_cast<double>(i) / 4000) + static_cast<double>(i % 9);
-         }},
-        {"a slow slope",
-         [](std::size_t i) { return 1400.0 + static_cast<double>(i) / 100 + static_cast<double>(i % 7); }},
-    };
-    for (const auto& [what, score] : shapes) {
-        Scores data(20'000);
-        for (std::size_t i = 0; i < data.size(); ++i) data[i] = score(i);
-        const page::ChartLayout c = page::lay_out(data);
+        for (std::size_t i = 0; i < nums; ++i)
+            data[i] = 1500 - static_cast<double>(i) / 200 + static_cast<double>((i * 7919) % 21);
+        const mini_json::Value d = data_of(page::chart_page(data));
         const stats::Stability s = stats::assess(data);
-        const std::vector<double> mean = stats::rolling_mean(data, s.rolling, *s.low, *s.high);
-        std::vector<Grid> all;
-        for (const std::size_t i : c.runs)
-            if (!std::isnan(mean[i]))
-                all.emplace_back(tenth(page::to_px(c.x, static_cast<double>(i))), tenth(page::to_py(c.y, mean[i])));
-        const std::string svg = svg_of(page_of(data));
-        const std::vector<Grid> drawn = parse(between(svg, R"(<path class="rolling")", "\"/>"));
-        ASSERT_GE(drawn.size(), 2U) << what;
-        EXPECT_EQ(drawn.front(), all.front()) << what;
-        EXPECT_EQ(drawn.back(), all.back()) << what;
-        for (std::size_t j = 1; j < drawn.size(); ++j) EXPECT_NE(drawn[j], drawn[j - 1]) << what << " at " << j;
-        std::size_t j = 0;  // the drawn point at or after this one
-        for (const Grid& p : all) {
-            if (j < drawn.size() && drawn[j] == p) {
-                ++j;
-                continue;
-            }
-            const bool repeated = j > 0 && drawn[j - 1] == p;
-            const bool level =
-                j > 0 && j < drawn.size() && drawn[j - 1].second == p.second && drawn[j].second == p.second;
-            EXPECT_TRUE(repeated || level) << what << ": (" << p.first << ", " << p.second << ") is off the line";
+        if (nums < 10) {
+            EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(d["rolling"].v));
+            continue;
         }
-        EXPECT_EQ(j, drawn.size()) << what << ": drawn points that are not the mean's";
+        EXPECT_EQ(d["rolling"]["window"].number(), static_cast<double>(s.rolling));
+        const std::vector<double> want = stats::rolling_mean(data, s.rolling, *s.low, *s.high);
+        const std::vector<double> got = d["rolling"]["mean"].numbers();
+        ASSERT_EQ(got.size(), nums);
+        for (std::size_t i = 0; i < nums; ++i) EXPECT_NEAR(got[i], want[i], (*s.high - *s.low) / 1e4) << i;
     }
 }
 
-TEST(ChartPage, SymbolsOnlyWhileTheyDoNotCrowd) {
-    const auto symbols = [](std::size_t nums) {
-        const std::string svg = svg_of(page_of(Scores(nums, 1500)));
-        const std::string group = between(svg, "<g class=\"symbols\"", "</g>");
-        return static_cast<std::size_t>(std::count(group.begin(), group.end(), '<')) - (group.empty() ? 0 : 1);
+TEST(ChartPage, RangeCaptionAsTheScriptWritesIt) {
+    const auto range = [](std::size_t nums) {
+        return between(page::chart_page(Scores(nums, 1500)), "<span id=\"r15-range\">", "</span>");
     };
-    EXPECT_EQ(symbols(20), 20U);
-    EXPECT_EQ(symbols(84), 84U);
-    EXPECT_EQ(symbols(500), 0U);
+    EXPECT_EQ(range(0), "");
+    EXPECT_EQ(range(1), "");
+    EXPECT_EQ(range(500), "第 1–500 次，共 500 次");
+    EXPECT_EQ(range(20'000), "第 1–20,000 次，共 20,000 次");
 }
 
 TEST(Escaping, HtmlAndJsonStrings) {

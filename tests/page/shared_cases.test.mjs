@@ -1,19 +1,31 @@
-// The page's script against the layout rules it shares with the program's
-// own SVG (tests/page/chart_cases.json, also read by the C++ tests).
+// The page's script against tests/page/chart_cases.json: the numbers of the
+// data object and the rules it shares with the program (also read by the
+// C++ tests), and its own layout rules.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { test } from "node:test";
 
 import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
 import { decimate, extremes } from "../../src/page/browser/decimate.js";
+import { csvText } from "../../src/page/browser/export.js";
 import { formatAlike, formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
 import { placeLabels } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
-import { rollingMean } from "../../src/page/browser/trend.js";
 import { chart } from "./chart_settings.mjs";
 
 const cases = JSON.parse(fs.readFileSync(new URL("./chart_cases.json", import.meta.url), "utf8"));
 const box = ([x, y, w, h]) => ({ x, y, w, h });
+
+// The data object's numbers read back as the values the program wrote, and
+// a score's digits in the CSV are the listing's.
+test("numbers of the data object", () => {
+  for (const c of cases.numbers) {
+    assert.ok(Object.is(JSON.parse(c.text), c.value + 0), c.what);
+    if (c.listed === undefined) continue;
+    const [, row] = csvText(Float64Array.from([JSON.parse(c.text)])).split("\r\n");
+    assert.equal(row, `1,${c.listed},`, c.what);
+  }
+});
 
 test("nice steps", () => {
   for (const c of cases.niceStep) assert.equal(niceStep(c.span, c.count), c.step, JSON.stringify(c));
@@ -63,17 +75,6 @@ test("label placement", () => {
       labels: c.labels.map((l) => ({ ...l, spare: l.spare && box(l.spare) })),
     });
     assert.deepEqual(boxes, c.boxes.map(box), c.what);
-  }
-});
-
-test("rolling mean", () => {
-  for (const c of cases.rollingMean) {
-    const got = rollingMean(c.data, c.window, c.low, c.high);
-    assert.equal(got.length, c.mean.length, c.what);
-    c.mean.forEach((want, i) => {
-      if (want === null) assert.ok(Number.isNaN(got[i]), `${c.what}: run ${i}`);
-      else assert.ok(Math.abs(got[i] - want) <= Math.abs(want) * 1e-12, `${c.what}: run ${i}: ${got[i]} vs ${want}`);
-    });
   }
 });
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "page/chart_layout.h"
+#include "page/figures.h"
 #include "stats/stability.h"
 #include "stats/tuner_series.h"
 

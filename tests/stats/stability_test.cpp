@@ -411,42 +411,4 @@ TEST(Assess, EveryFigureFiniteOrAbsentAtTheExtremes) {
     expect_figure("early_late", swing.all.early_late, -200);
 }
 
-// The page works the rolling mean out in parts side by side: cut at any
-// multiple of the window, the parts must give the whole bit for bit.
-TEST(RollingMean, PartsCutAtTheWindowGiveTheWholeBitForBit) {
-    struct PartsCase {
-        std::size_t nums;
-        std::size_t window;
-        std::vector<std::size_t> cuts;  // in windows
-    };
-    const std::vector<PartsCase> cases{
-        {10, 5, {1}}, {101, 5, {1, 2, 3}}, {1000, 51, {3, 7, 19}}, {997, 49, {1, 20}}, {64, 5, {12}},
-    };
-    for (const PartsCase& c : cases) {
-        Scores data;
-        for (std::size_t i = 0; i < c.nums; ++i)
-            data.push_back(1500 - 0.1 * static_cast<double>(i) + static_cast<double>(i % 7) * 1.37);
-        data[c.nums / 3] = 9000;  // an outlier, left out of the mean
-        const double low = 1000;
-        const double high = 2000;
-        const std::vector<double> whole = stats::rolling_mean(data, c.window, low, high);
-        std::vector<double> parts(c.nums, 0);
-        std::size_t first = 0;
-        std::vector<std::size_t> ends;
-        for (const std::size_t cut : c.cuts) ends.push_back(std::min(c.nums, cut * c.window));
-        ends.push_back(c.nums);
-        for (const std::size_t last : ends) {
-            stats::rolling_mean_part(data, c.window, low, high, first, last, parts);
-            first = last;
-        }
-        for (std::size_t i = 0; i < c.nums; ++i) {
-            if (std::isnan(whole[i])) {
-                EXPECT_TRUE(std::isnan(parts[i])) << c.nums << " runs, run " << i;
-            } else {
-                EXPECT_EQ(parts[i], whole[i]) << c.nums << " runs, window " << c.window << ", run " << i;
-            }
-        }
-    }
-}
-
 }  // namespace

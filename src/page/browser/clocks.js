@@ -2,22 +2,12 @@
 // thin line on its own axis at the right of the fitted view, and in the CSV.
 import { fittedAxis, scale } from "./axes.js";
 import { formatNumber } from "./format.js";
+import { look } from "./look.js";
 
-export const clockColour = "#1b5e20";
 // Room at the fitted view's right for the clock axis's labels.
 export const clockAxisWidth = 44;
 // The least span of the clock axis, in MHz.
 const steadySpan = 200;
-
-// The page's clocks, {mean, low} in whole MHz with null where unknown, or
-// null when the page has none.
-export function readClocks(doc, nums) {
-  const element = doc.getElementById("r15-clocks");
-  if (!element) return null;
-  const { mean, low } = JSON.parse(element.textContent);
-  if (!Array.isArray(mean) || !Array.isArray(low) || mean.length !== nums || low.length !== nums) return null;
-  return { mean, low };
-}
 
 export const ghz = (mhz, digits = 2) => `${formatNumber(mhz / 1000, digits)} GHz`;
 
@@ -59,15 +49,16 @@ export function clockLayer(v, clocks) {
     piece.push(`${n(v.px(i))} ${n(toY(mhz))}`);
   }
   const d = pieces.map((p) => `M${p.join(" ")}${p.length === 1 ? "h0" : ""}`).join("");
+  const { colour, width } = look.clock;
   const out = [`<g class="clock" data-lower="${axis.lower}" data-upper="${axis.upper}">`];
-  out.push(`<path class="clock-line" fill="none" stroke="${clockColour}" stroke-width="1.5" stroke-linejoin="round" stroke-linecap="round" d="${d}"/>`);
-  out.push(`<path stroke="${clockColour}" stroke-width="1.5" d="M${n(f.right)} ${n(f.top)}V${n(f.bottom)}`);
+  out.push(`<path class="clock-line" fill="none" stroke="${colour}" stroke-width="${width}" stroke-linejoin="round" stroke-linecap="round" d="${d}"/>`);
+  out.push(`<path stroke="${colour}" stroke-width="${width}" d="M${n(f.right)} ${n(f.top)}V${n(f.bottom)}`);
   for (const t of axis.ticks) out.push(`M${n(f.right)} ${n(toY(t))}h5`);
   out.push('"/>');
   for (const t of axis.ticks) {
-    out.push(`<text class="tick clock-tick" x="${n(f.right + 8)}" y="${n(toY(t) + 4)}" fill="${clockColour}">${formatNumber(t / 1000, 2)}</text>`);
+    out.push(`<text class="tick clock-tick" x="${n(f.right + 8)}" y="${n(toY(t) + 4)}" font-size="${look.fonts.tick}" fill="${colour}">${formatNumber(t / 1000, 2)}</text>`);
   }
-  out.push(`<text class="name clock-name" x="${n(f.right)}" y="${n(f.top - 12)}" text-anchor="end" fill="${clockColour}">频率 GHz</text>`);
+  out.push(`<text class="name clock-name" x="${n(f.right)}" y="${n(f.top - 12)}" text-anchor="end" font-size="${look.fonts.name}" font-weight="bold" fill="${colour}">频率 GHz</text>`);
   out.push("</g>");
   return out.join("");
 }

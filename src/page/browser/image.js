@@ -81,7 +81,7 @@ export function composeImage(doc, charts) {
     `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">` +
     // Split so that no closing style tag stands in the page's script.
     `<style>${style}<${"/"}style><rect width="100%" height="100%" fill="#eef2f4"/>` +
-    `<g class="live" font-family="'Microsoft YaHei', 'PingFang SC', 'Noto Sans CJK SC', 'WenQuanYi Micro Hei', sans-serif" fill="#1c2b33">` +
+    `<g font-family="'Microsoft YaHei', 'PingFang SC', 'Noto Sans CJK SC', 'WenQuanYi Micro Hei', sans-serif" fill="#1c2b33">` +
     `${parts.join("")}</g></svg>`;
   return { svg, width, height, texts };
 }

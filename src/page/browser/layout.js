@@ -5,8 +5,9 @@ import { decimate, extremes } from "./decimate.js";
 import { fittedSpan } from "./fit.js";
 import { formatAlike, formatNumber, textWidth } from "./format.js";
 import { placeLabels } from "./labels.js";
+import { look } from "./look.js";
 
-export const fonts = { tick: 12, name: 13, legend: 12, mark: 12 };
+const { fonts } = look;
 const labelHeight = 22;
 // Point symbols only while neighbours are at least this far apart.
 export const symbolSpacing = 10;
@@ -15,7 +16,7 @@ const columnWidth = 3.3;
 // The dashed sample before the average's label when it stands above the plot.
 export const spareSample = 28;
 
-// series: {data, nums, mean, chart: its settings (settings.js), all:
+// series: {data, nums, mean, chart: the data object's chart settings, all:
 // extremes of the whole series, index: its blockIndex, rolling: its rolling
 // mean, outliers: runs to mark, fences: {low, high} beyond which a run is
 // an outlier (the last four optional)}
@@ -23,7 +24,6 @@ export const spareSample = 28;
 // room at the right for a second axis (optional)}
 export function layOut(series, view) {
   const { data, nums, mean, all, chart } = series;
-  const { names } = chart;
   const { width, height, mode } = view;
   const from = mode === "bound" || !nums ? 0 : view.from;
   const to = mode === "bound" || !nums ? Math.max(nums - 1, 0) : view.to;
@@ -38,7 +38,7 @@ export function layOut(series, view) {
   const kept = nums ? decimate(data, first, last, Math.max(1, Math.floor(width0 / columnWidth)), series.index) : [];
   const seen = nums ? extremes(data, 0, -1, kept) : null;
   let y;
-  if (mode === "bound") y = boundAxis(nums ? all.min : undefined, chart.bound);
+  if (mode === "bound") y = boundAxis(nums ? all.min : undefined, Number(chart.bound));
   else if (nums) {
     // Fitted to the runs that are no outliers; the mean need not be in range.
     const span = fittedSpan(data, first, last, seen, series.fences);
@@ -53,8 +53,8 @@ export function layOut(series, view) {
   const py = (v) => toY(Math.min(Math.max(v, y.lower), y.upper));
   const out = { frame, x, y, px, py, from, to, mode, chart, line: [], runs: [], clipped: [], below: [], marks: [], symbols: false };
   if (!nums) {
-    out.legend = legend(frame, names.series, null);
-    out.taken = [out.legend.box, nameBox(frame, names.y)];
+    out.legend = legend(frame, chart.series, null);
+    out.taken = [out.legend.box, nameBox(frame, chart.y)];
     return out;
   }
 
@@ -76,8 +76,8 @@ export function layOut(series, view) {
     else if (data[i] < y.lower) edge(out.below, p.x);
   }
   const offAxis = out.clipped.length > 0 || out.below.length > 0;
-  out.legend = legend(frame, names.series, offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null);
-  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, names.y)];
+  out.legend = legend(frame, chart.series, offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null);
+  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, chart.y)];
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
   out.rolling = rollingLine(series.rolling, out.runs, px, py);
   out.outliers = (series.outliers ?? [])
@@ -87,12 +87,12 @@ export function layOut(series, view) {
   const requests = [];
   for (const [kind, index, side] of [["max", all.maxIndex, "above"], ["min", all.minIndex, "below"]]) {
     if (index < from || index > to) continue;
-    const text = `${names[kind]} ${formatNumber(data[index])}`;
+    const text = `${chart.marks[kind]} ${formatNumber(data[index])}`;
     const mark = { kind, index, value: data[index], x: px(index), y: py(data[index]), text };
     out.marks.push(mark);
     requests.push({ kind: "mark", x: mark.x, y: mark.y, w: textWidth(text, fonts.mark) + 16, h: labelHeight, side });
   }
-  const meanText = `${names.mean} ${formatNumber(mean, 2)}`;
+  const meanText = `${chart.average} ${formatNumber(mean, 2)}`;
   // The fitted axis may leave out a mean that an outlier pulls away: no line then.
   const meanShown = mode === "bound" || (mean >= y.lower && mean <= y.upper);
   out.mean = { y: meanShown ? py(mean) : null, text: meanText };
@@ -149,7 +149,7 @@ function frameOf(width, height, left, right = 0) {
   return { width, height, left, top: 52, right: width - 18 - right, bottom: height - 46 };
 }
 
-const clipNote = (chart) => `超出 ${chart.boundText}，截于顶边`;
+const clipNote = (chart) => `超出 ${chart.bound}，截于顶边`;
 const edgeNote = "离群值，画在边上";
 
 // The series' name, and the note on runs drawn at the axis' edge (null

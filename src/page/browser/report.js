@@ -1,22 +1,8 @@
-// The summary's part in the page: the rolling mean and the outliers that
-// the program worked out, drawn into the views; the outlier list leading to
-// its runs; and the export buttons.
+// The summary's part in the page: the outlier list leading to its runs,
+// and the export buttons.
 import { copyText, csvText, download } from "./export.js";
 import { renderImage } from "./image.js";
 import { bbcodeTable, contextLine, headlineText, markdownTable, summaryRows } from "./tables.js";
-import { rollingMean } from "./trend.js";
-
-// Adds the outlier fences, the rolling mean and the listed outliers to the
-// series, as the program's summary gives them.
-export function addTrend(doc, series) {
-  const summary = doc.getElementById("r15-summary");
-  const window = Number(summary?.dataset.window ?? 0);
-  const low = Number(summary?.dataset.low);
-  const high = Number(summary?.dataset.high);
-  if (Number.isFinite(low) && Number.isFinite(high)) series.fences = { low, high };
-  if (series.nums && window > 0 && series.fences) series.rolling = rollingMean(series.data, window, low, high);
-  series.outliers = [...doc.querySelectorAll("#r15-outliers button")].map((b) => Number(b.dataset.index));
-}
 
 export function wireSummary(doc, series, { fitted }) {
   const status = doc.getElementById("r15-action-status");

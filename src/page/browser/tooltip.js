@@ -3,11 +3,11 @@ import { clockLine } from "./clocks.js";
 import { formatDifference, formatNumber } from "./format.js";
 
 // The difference is from the median, which one broken run doesn't move.
-// chart: the chart's settings (settings.js); note: what to say of a run
+// chart: the data object's chart settings; note: what to say of a run
 // drawn at the axis' edge, or ""; clocks: the runs' clocks, or null.
 export function tipText(run, score, median, chart, note = "", clocks = null) {
   return (
-    `第 ${formatNumber(run + 1)} 次得分：${formatNumber(score)}\n${chart.names.x}：${formatNumber(run)}` +
+    `第 ${formatNumber(run + 1)} 次得分：${formatNumber(score)}\n${chart.x}：${formatNumber(run)}` +
     `\n与中位数之差：${formatDifference(score, median)}` +
     clockLine(clocks, run) +
     (note ? `\n${note}` : "")
@@ -17,7 +17,7 @@ export function tipText(run, score, median, chart, note = "", clocks = null) {
 // For a run of `score` in a view of `mode` whose score axis is `axis`
 // (the first view's goes up to the chart's bound).
 export function edgeText(mode, score, chart, axis = null) {
-  if (mode === "bound") return score > chart.bound ? `超出 ${chart.boundText}，图中截于顶边` : "";
+  if (mode === "bound") return score > Number(chart.bound) ? `超出 ${chart.bound}，图中截于顶边` : "";
   return score > axis.upper || score < axis.lower ? "离群值，图中画在边上" : "";
 }
 

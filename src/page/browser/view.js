@@ -13,15 +13,15 @@ const dragging = 4; // a mouse moving this far with the button down selects
 const zoomKeys = { "+": 0.5, "=": 0.5, "-": 2, _: 2 };
 
 export class View {
-  // options: {mode: "bound" | "fitted", zoomable, onRange(range), band(),
-  // prepare() to make the page live before a first answer, still: the
-  // geometry of the program's own SVG in the element until then}
+  // options: {mode: "bound" | "fitted", zoomable, onRange(range), band()}
   constructor(series, svg, tip, options) {
     this.series = series;
     this.svg = svg;
     this.tip = tip;
     this.options = options;
     this.range = clampRange(0, series.nums - 1, series.nums);
+    // The box in the chart's background until the view is drawn into it.
+    svg.style.backgroundColor = series.chart.background;
     this.pointed = null;
     this.drag = null;
     this.touches = new Map();
@@ -63,7 +63,6 @@ export class View {
   }
 
   setRange(range) {
-    this.options.prepare?.();
     this.range = clampRange(range.from, range.to, this.series.nums);
     this.draw();
     this.options.onRange?.(this.range);
@@ -101,62 +100,8 @@ export class View {
     return pick(data, first, last, l.px, l.py, p.x, p.y, reach, (x) => this.runAt(x));
   }
 
-  // The program's own SVG, as it stands before the page goes live: its
-  // scale in CSS pixels and where runs and scores are in it.
-  still() {
-    const s = this.options.still;
-    const scale = this.svg.getBoundingClientRect().width / s.width;
-    const across = s.right - s.left;
-    const high = s.bottom - s.top;
-    return {
-      s,
-      scale,
-      px: (i) => s.left + ((i - s.xLower) / (s.xUpper - s.xLower)) * across,
-      py: (v) => s.bottom - ((Math.min(Math.max(v, s.yLower), s.yUpper) - s.yLower) / (s.yUpper - s.yLower)) * high,
-      runAt: (at) => s.xLower + ((at - s.left) / across) * (s.xUpper - s.xLower),
-    };
-  }
-
-  // The run meant at p there: the pointer means what the reader sees.
-  stillRun(p, target) {
-    const { nums } = this.series;
-    if (!this.options.still || !nums) return null;
-    const mark = target?.closest?.("g.mark");
-    if (mark) return Number(mark.dataset.index);
-    const { s, scale, px, py, runAt } = this.still();
-    const x = p.x / scale;
-    const y = p.y / scale;
-    if (x < s.left - 12 || x > s.right + 12 || y < s.top - 20 || y > s.bottom + 8) return null;
-    // Only the runs within reach are read, as pick looks at no others.
-    const r = reach / scale;
-    const data = this.series.range(Math.ceil(runAt(x - r)), Math.floor(runAt(x + r)));
-    return pick(data, 0, nums - 1, px, py, x, y, r, runAt);
-  }
-
-  // The tooltip over the program's SVG; going live moves it to the view
-  // as drawn.
-  showStill(i) {
-    const { median, chart } = this.series;
-    const data = this.series.range(i, i);
-    const { scale, px, py } = this.still();
-    const r = this.svg.getBoundingClientRect();
-    this.pointed = i;
-    this.tip.textContent = tipText(i, data[i], median, chart, edgeText("bound", data[i], chart), this.series.clocks);
-    this.tip.hidden = false;
-    const at = placeTip(px(i) * scale, py(data[i]) * scale, this.tip.offsetWidth, this.tip.offsetHeight, r);
-    this.tip.style.left = `${at.left}px`;
-    this.tip.style.top = `${at.top}px`;
-  }
-
   hover(p, target) {
-    if (!this.layout) {
-      // Answer at once; the page goes live right after.
-      const i = this.stillRun(p, target);
-      if (i === null) this.tip.hidden = true;
-      else this.showStill(i);
-      this.options.prepare?.(true);
-      return;
-    }
+    if (!this.layout) return; // not drawn yet
     const i = this.runUnder(p, target);
     if (i === null) this.hide();
     else this.show(i);
@@ -191,8 +136,7 @@ export class View {
   // zoomed range follows the pointed run. + and - zoom around it.
   key(e) {
     const { nums } = this.series;
-    if (!nums) return;
-    this.options.prepare?.();
+    if (!nums || !this.layout) return;
     if (e.key in zoomKeys && this.options.zoomable) return this.zoomKey(e);
     let i = this.pointed ?? (e.key === "ArrowLeft" ? nums : -1);
     if (e.key === "ArrowLeft") i -= 1;
@@ -228,6 +172,7 @@ export class View {
   }
 
   down(e) {
+    if (!this.layout) return;
     const p = this.local(e);
     if (e.pointerType === "touch") {
       this.touches.set(e.pointerId, p);
@@ -294,8 +239,8 @@ export class View {
     s.addEventListener("pointerup", (e) => this.up(e));
     s.addEventListener("pointercancel", (e) => this.up(e));
     s.addEventListener("pointerleave", (e) => {
-      // A view that moves away under a still pointer (going live redraws it
-      // at another size) keeps the run it showed.
+      // A view that moves away under a still pointer (a redraw at another
+      // width) keeps the run it showed.
       const still = last && e.clientX === last.x && e.clientY === last.y;
       if (e.pointerType === "mouse" && !this.drag && !still) this.hide();
     });
