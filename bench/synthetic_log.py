@@ -58,14 +58,15 @@ def cached(folder, mib):
     return path
 
 
-def cached_prefix(folder, size, whole):
-    """The first `size` bytes of the log `whole`, made once: logs that differ
-    in their size only."""
-    path = os.path.join(folder, f"prefix-{size}B.txt")
-    if not os.path.exists(path) or os.path.getsize(path) != size:
+def cached_runs(folder, count):
+    """A log of `count` whole runs, made once: a series as a user has one."""
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"runs-{count}.txt")
+    if not os.path.exists(path):
+        rng = random.Random(count)
         tmp = path + ".tmp"
-        with open(whole, "rb") as f, open(tmp, "wb") as out:
-            out.write(f.read(size))
+        with open(tmp, "wb") as f:
+            f.write(b"".join(_run(rng) for _ in range(count)))
         os.replace(tmp, path)
     return path
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/clock_sampler_os.h"
-#include "platform/helper_threads.h"
+#include "platform/threads.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // Inside the platform layer only: what the Linux files of every piece share.
 // The set is written for Linux: besides POSIX it takes /proc, the child
-// subreaper, sigtimedwait and thread affinity.
+// subreaper and sigtimedwait.
 #pragma once
 
 #include <spawn.h>

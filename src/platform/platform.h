@@ -1,6 +1,6 @@
 // The door to the operating system. Everything outside src/platform/ talks
 // to the OS through these declarations (and console_progress.h,
-// helper_threads.h, machine_info.h) and stays free of platform conditionals.
+// threads.h, machine_info.h) and stays free of platform conditionals.
 // Each declaration's piece is named above it; README.md says how a piece is
 // built.
 #pragma once

@@ -11,7 +11,6 @@ void init_process() {
     os::open_closed_standard_streams();
     os::report_failed_writes();
     os::take_charge_of_children();
-    os::keep_freed_memory();
     os::set_up_console();
     os::catch_interrupts();
 }

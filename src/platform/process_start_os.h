@@ -15,7 +15,4 @@ void open_closed_standard_streams();
 // write error that we report, not a silent death by signal.
 void report_failed_writes();
 
-// Memory the program frees is kept for its own reuse.
-void keep_freed_memory();
-
 }  // namespace platform::os

@@ -7,6 +7,4 @@ void open_closed_standard_streams() {}  // a missing handle is no number a file 
 
 void report_failed_writes() {}  // a failed write is an error code here, never a signal
 
-void keep_freed_memory() {}  // the process heap keeps freed memory of its own accord
-
 }  // namespace platform::os

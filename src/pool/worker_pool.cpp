@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/helper_threads.h"
+#include "platform/threads.h"
 
 namespace pool {
 
@@ -25,7 +25,7 @@ void WorkerPool::retire() {
 
 unsigned WorkerPool::suitable_helpers() {
     constexpr unsigned most = 11;
-    const unsigned threads = platform::usable_processors();
+    const unsigned threads = std::max(std::thread::hardware_concurrency(), 1U);
     return std::min(threads - 1, most);
 }
 
@@ -33,8 +33,7 @@ unsigned WorkerPool::suitable_helpers() {
 void WorkerPool::start_helpers(unsigned upto) {
     const unsigned first = started_;
     try {
-        launchers_.push_back(
-            platform::start_helper([this, first, upto] { launch_and_help(first, first, upto); }, first));
+        launchers_.push_back(platform::start_thread([this, first, upto] { launch_and_help(first, first, upto); }));
         started_ = upto;
     } catch (const std::system_error&) {
         // No thread to be had: the ones there are do the work.
@@ -51,8 +50,7 @@ void WorkerPool::launch_and_help(unsigned first, unsigned index, unsigned end) {
     try {
         for (unsigned next = first + 2 * (index - first) + 1; next <= first + 2 * (index - first) + 2 && next < end;
              ++next)
-            started.push_back(
-                platform::start_helper([this, first, next, end] { launch_and_help(first, next, end); }, next));
+            started.push_back(platform::start_thread([this, first, next, end] { launch_and_help(first, next, end); }));
     } catch (const std::system_error&) {
         // The system has no more threads for us: the ones we got do the work.
     }

@@ -1,5 +1,5 @@
 // A few threads that share out numbered tasks with the caller, for the
-// work on a big block of the log that splits into independent pieces.
+// chart's figures of a long series.
 #pragma once
 
 #include <condition_variable>
@@ -22,10 +22,8 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Helpers that suit this processor: one fewer than the processors the
-    // process may run on, at most 11. On the 15 processors here 11 took the
-    // 2 GiB log's scan from 48 to 42 ms and the 256 MiB log's from 9.3 to
-    // 8.4 against 7, and 14 gained no more.
+    // Helpers that suit this processor: one fewer than its processors, at
+    // most 11.
     static unsigned suitable_helpers();
     // As made, whether started yet or not.
     unsigned helpers() const { return wanted_; }

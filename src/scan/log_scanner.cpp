@@ -19,9 +19,8 @@ constexpr std::size_t long_line = std::size_t{64} << 10;
 // Of a long line's text this much is kept: far more than the code points
 // 27 to 27 + 40 that the report of a bad score shows.
 constexpr std::size_t head_size = 512;
-// Score texts are kept in chunks that start small and double up to this:
-// a scanner per megabyte of log keeps a few kilobytes, and the memory a
-// thread takes anew costs it a system call per page on some systems.
+// Score texts are kept in chunks that start small, as a log mostly has
+// few texts to keep, and double up to this.
 constexpr std::size_t first_store_chunk = std::size_t{2} << 10;
 constexpr std::size_t store_chunk = std::size_t{64} << 10;
 

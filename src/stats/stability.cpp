@@ -55,11 +55,10 @@ void cold_start(std::span<const double> data, Stability& s) {
 // the scores, so that no difference of two doubles overflows.
 void robust(std::span<const double> data, Stability& s) {
     const auto n = static_cast<double>(data.size());
-    // Counting is quicker, but a MAD of 0 wants the deviations themselves,
-    // summed in the order the selection leaves them.
+    // A MAD of 0 wants the deviations themselves, summed in the order the
+    // selection leaves them.
     std::vector<double> work;
-    std::optional<HalvedSpread> counted = halved_spread_by_counting(data);
-    const auto [m, mad] = counted && counted->mad != 0 ? *counted : halved_spread_by_selection(data, work);
+    const auto [m, mad] = halved_spread(data, work);
     s.median = clamp_finite(m * 2);
     s.mad = clamp_finite(mad * 2);
 
