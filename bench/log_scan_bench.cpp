@@ -36,10 +36,11 @@ std::string long_lines() {
     return log;
 }
 
-void scan(benchmark::State& state, const std::string& log, scan::Keeps keeps = scan::Keeps::every_report_line) {
+void scan(benchmark::State& state, const std::string& log, scan::Keeps keeps = scan::Keeps::every_report_line,
+          scan::kernels::Kernel kernel = scan::kernels::fastest_kernel()) {
     std::size_t found = 0;
     while (state.KeepRunning()) {
-        scan::LogScanner scanner(text::decode_strict_utf8, scan::kernels::fastest_kernel(), keeps);
+        scan::LogScanner scanner(text::decode_strict_utf8, kernel, keeps);
         for (std::size_t at = 0; at < log.size(); at += block) scanner.feed(std::string_view(log).substr(at, block));
         scanner.finish();
         found = keeps == scan::Keeps::scores ? scanner.scores().size() : scanner.report_lines().size();
@@ -57,6 +58,15 @@ void ascii_crlf(benchmark::State& state) {
 void ascii_crlf_scores(benchmark::State& state) {
     static const std::string log = make_log("\r\n", false);
     scan(state, log, scan::Keeps::scores);
+}
+// The same with each kernel that this processor runs, the portable one first.
+void ascii_crlf_scores_by_kernel(benchmark::State& state) {
+    static const std::string log = make_log("\r\n", false);
+    const auto kernels = scan::kernels::usable_kernels();
+    const auto k = static_cast<std::size_t>(state.range(0));
+    if (k >= kernels.size()) return state.SkipWithError("not on this processor");
+    state.SetLabel(kernels[k].name);
+    scan(state, log, scan::Keeps::scores, kernels[k].kernel);
 }
 void ascii_lf(benchmark::State& state) {
     static const std::string log = make_log("\n", false);
@@ -76,6 +86,7 @@ void mebibyte_lines(benchmark::State& state) {
 }
 BENCHMARK(ascii_crlf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ascii_crlf_scores)->Unit(benchmark::kMillisecond);
+BENCHMARK(ascii_crlf_scores_by_kernel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(ascii_lf)->Unit(benchmark::kMillisecond);
 BENCHMARK(no_report_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(chinese_line_per_run)->Unit(benchmark::kMillisecond);
