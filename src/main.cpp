@@ -73,7 +73,12 @@ bool dialogue() {
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report(folder);
     // Where no run started, that was said already, and it says why.
-    if (run && run->no_run_started.empty()) runs::note_missing_scores(run->series.times, list.nums);
+    if (run && run->no_run_started.empty()) {
+        if (const std::string note = runs::score_count_note(run->series, list.nums); !note.empty()) {
+            platform::flush_out();  // after the listing, where a console shows both
+            platform::write_err(note + "\n");
+        }
+    }
     keep_and_compare(folder, list, run);
     std::vector<std::string> notes;
     if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);

@@ -3,6 +3,7 @@
 // gets the clock of the run that wrote it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ public:
 
     std::optional<double> last_run_score() const { return clocks_.last_run_score(); }
     std::vector<ScoreClock> finish() { return clocks_.finish(); }
+    // After finish(): the report lines each run wrote (see ScoreClocks).
+    const std::vector<std::size_t>& run_counts() const { return clocks_.run_counts(); }
 
 private:
     void read_added(const std::string& log_path);

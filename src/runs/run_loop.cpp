@@ -78,9 +78,12 @@ public:
             platform::show_progress(progress_title(progress_), progress_.done(), progress_.total());
     }
     SeriesRecord record() {
-        return {{progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
-                 static_cast<std::size_t>(progress_.done())},
-                log_.finish()};
+        SeriesRecord r{{progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
+                        static_cast<std::size_t>(progress_.done())},
+                       log_.finish(),
+                       {}};
+        r.run_scores = log_.run_counts();
+        return r;
     }
 
 private:
@@ -133,10 +136,54 @@ SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
     return series.record();
 }
 
-void note_missing_scores(const RunTimes& series, std::size_t scores) {
-    if (scores >= series.runs) return;
-    platform::flush_out();  // after the listing, where a console shows both
-    platform::write_err(std::to_string(series.runs) + " 次运行只得到 " + std::to_string(scores) + " 个得分\n");
+namespace {
+
+// "第 2 次运行没有得分，第 3 次运行得到 2 个得分", for the first few runs that
+// wrote other than one; whether a listed ordinal then names another run.
+struct OddRuns {
+    std::string text;
+    bool misnumbered = false;
+};
+
+OddRuns odd_runs(const std::vector<std::size_t>& counts) {
+    constexpr std::size_t named_at_most = 8;
+    OddRuns odd;
+    std::size_t named = 0;
+    std::size_t unnamed = 0;
+    bool after_odd = false;
+    for (std::size_t r = 0; r < counts.size(); ++r) {
+        const std::size_t n = counts[r];
+        odd.misnumbered = odd.misnumbered || n > 1 || (after_odd && n > 0);
+        if (n == 1) continue;
+        after_odd = true;
+        if (named == named_at_most) {
+            ++unnamed;
+            continue;
+        }
+        odd.text += (named++ == 0 ? "" : "，") + std::string("第 ") + std::to_string(r + 1) + " 次运行" +
+                    (n == 0 ? std::string("没有得分") : "得到 " + std::to_string(n) + " 个得分");
+    }
+    if (unnamed > 0) odd.text += "，另有 " + std::to_string(unnamed) + " 次运行的得分不是一个";
+    return odd;
+}
+
+}  // namespace
+
+std::string score_count_note(const SeriesRecord& series, std::size_t scores) {
+    const std::size_t runs = series.times.runs;
+    std::string note;
+    if (scores != runs)
+        note = std::to_string(runs) + (scores < runs ? " 次运行只得到 " : " 次运行得到 ") + std::to_string(scores) +
+               " 个得分";
+    // Each run's share is known where the log was followed to the listing's end.
+    std::size_t followed = 0;
+    for (const std::size_t n : series.run_scores) followed += n;
+    if (series.run_scores.size() != runs || followed != scores) return note;
+    const OddRuns odd = odd_runs(series.run_scores);
+    if (odd.text.empty()) return note;
+    note += (note.empty() ? "" : "：") + odd.text;
+    if (odd.misnumbered && scores > 0) note += "；上面列出的得分序号与运行的次序不一一对应";
+    return note;
 }
 
 }  // namespace runs

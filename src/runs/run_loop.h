@@ -16,12 +16,13 @@ namespace runs {
 // a first run that can't empty the log ends the program.
 bool run_once(const RunDescription& description);
 
-// What a series leaves beside its log: how long the runs took, and the
-// clock of every report line the log holds, in order (empty where the log
-// could not be followed).
+// What a series leaves beside its log: how long the runs took, the clock
+// of every report line the log holds, in order, and how many of them each
+// run wrote (both empty where the log could not be followed).
 struct SeriesRecord {
     RunTimes times;
     std::vector<ScoreClock> score_clocks;
+    std::vector<std::size_t> run_scores;
 };
 
 // Asks for the count, runs cmd0 once, then cmd for every further run.
@@ -31,9 +32,10 @@ SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd);
 // `folder`, where the program looked for it.
 std::string no_run_started(const std::string& folder);
 
-// Says so on standard error, in one line, where the series' log gave fewer
-// scores than it made runs: a run skipped or one without a report line
-// would otherwise pass unnoticed.
-void note_missing_scores(const RunTimes& series, std::size_t scores);
+// One line that says so where the listing has more or fewer scores than
+// the series made runs, or where a run wrote none or more than one, so
+// that a listed score can't pass for another run's; empty where each run
+// wrote one.
+std::string score_count_note(const SeriesRecord& series, std::size_t scores);
 
 }  // namespace runs

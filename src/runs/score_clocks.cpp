@@ -19,7 +19,7 @@ void ScoreClocks::add(std::string_view bytes) {
     scanner_.feed(bytes);
 }
 
-void ScoreClocks::take_ended_lines(const ScoreClock& clock) {
+std::size_t ScoreClocks::take_ended_lines(const ScoreClock& clock) {
     const std::size_t found = scanner_.report_lines().size();
     const std::size_t before = clocks_.size();
     clocks_.resize(found, clock);
@@ -27,6 +27,7 @@ void ScoreClocks::take_ended_lines(const ScoreClock& clock) {
     const auto& scores = scanner_.scores();
     // The scores read as numbers stop at the first that doesn't.
     if (found > before && scores.size() == found) last_run_score_ = scores.back();
+    return found - before;
 }
 
 void ScoreClocks::run_ended(const ScoreClock& clock) {
@@ -34,15 +35,20 @@ void ScoreClocks::run_ended(const ScoreClock& clock) {
     if (lost_)
         last_run_score_.reset();  // what the run wrote is not known
     else
-        take_ended_lines(clock);
+        run_counts_.push_back(take_ended_lines(clock));
 }
 
 std::vector<ScoreClock> ScoreClocks::finish() {
-    if (lost_) return {};
+    const auto lose = [this] {
+        run_counts_.clear();
+        return std::vector<ScoreClock>{};
+    };
+    if (lost_) return lose();
     scanner_.finish();
-    if (!scanner_.ok()) return {};
+    if (!scanner_.ok()) return lose();
     // A last line without its line end was the last run's.
-    take_ended_lines(last_clock_);
+    const std::size_t unended = take_ended_lines(last_clock_);
+    if (!run_counts_.empty()) run_counts_.back() += unended;
     return std::move(clocks_);
 }
 

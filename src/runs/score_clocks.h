@@ -34,12 +34,17 @@ public:
 
     // One per report line of the log, in order; empty once track was lost.
     std::vector<ScoreClock> finish();
+    // After finish(): how many report lines each run wrote, in order;
+    // empty once track was lost.
+    const std::vector<std::size_t>& run_counts() const { return run_counts_; }
 
 private:
-    void take_ended_lines(const ScoreClock& clock);
+    // The lines ended since the last run's end, which are that run's: how many.
+    std::size_t take_ended_lines(const ScoreClock& clock);
 
     scan::LogScanner scanner_;
     std::vector<ScoreClock> clocks_;
+    std::vector<std::size_t> run_counts_;
     std::optional<double> last_run_score_;
     ScoreClock last_clock_;
     bool lost_ = false;

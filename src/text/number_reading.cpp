@@ -1,5 +1,6 @@
 #include "text/number_reading.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -60,15 +61,16 @@ void skip_white_space(Cursor& c) {
     while (!c.at_end() && is_white_space(c.peek())) c.advance();
 }
 
-// Digits with single underscores between two digits, appended as ASCII.
-// False if not even one digit stands at the cursor.
-bool take_digits(Cursor& c, std::string& ascii) {
+// Digits with single underscores between two digits, each handed to
+// `take` as its value. False if not even one digit stands at the cursor.
+template <typename Take>
+bool take_digits(Cursor& c, Take take) {
     bool any = false;
     while (true) {
         const int d = decimal_digit_value(c.peek());
         if (d < 0) return any;
         c.advance();
-        ascii.push_back(static_cast<char>('0' + d));
+        take(d);
         any = true;
         const std::size_t before = c.mark();
         if (c.take_ascii('_') && decimal_digit_value(c.peek()) < 0) {
@@ -104,17 +106,52 @@ std::optional<double> special_word(std::string_view word) {
     return std::nullopt;
 }
 
-// The parts of a numeral, all digits ASCII.
+// A saturating count: far beyond any exponent that a double can take, and
+// never wrapping, however long the text.
+constexpr long long exponent_cap = 1'000'000'000'000LL;
+long long saturated(long long value) { return std::clamp(value, -exponent_cap, exponent_cap); }
+
+// A numeral as little as its nearest double needs, whatever its length:
+// its first significant digits, whether any digit after them is not zero,
+// and the power of ten that the kept digits, read as a whole number, take.
+// 769 digits decide the rounding of any decimal number; one more stands
+// for the nonzero rest, which can then never look like a tie.
 struct Numeral {
+    static constexpr std::size_t kept_max = 769;
     bool negative = false;
-    std::string whole, fraction, exponent;
+    std::array<char, kept_max + 1> kept{};
+    std::size_t count = 0;
+    bool rest_nonzero = false;
+    long long scale = 0;  // saturated
+    long long exponent = 0;
     bool exponent_negative = false;
+
+    void whole_digit(int d) {
+        if (count == 0 && d == 0) return;  // a leading zero
+        if (count < kept_max) {
+            kept[count++] = static_cast<char>('0' + d);
+        } else {
+            rest_nonzero = rest_nonzero || d != 0;
+            scale = saturated(scale + 1);
+        }
+    }
+    void fraction_digit(int d) {
+        if (count == 0 && d == 0) {
+            scale = saturated(scale - 1);
+        } else if (count < kept_max) {
+            kept[count++] = static_cast<char>('0' + d);
+            scale = saturated(scale - 1);
+        } else {
+            rest_nonzero = rest_nonzero || d != 0;
+        }
+    }
+    void exponent_digit(int d) { exponent = std::min(exponent * 10 + d, exponent_cap); }
 };
 
 bool take_numeral(Cursor& c, Numeral& n) {
-    const bool has_whole = take_digits(c, n.whole);
+    const bool has_whole = take_digits(c, [&n](int d) { n.whole_digit(d); });
     if (c.take_ascii('.')) {
-        const bool has_fraction = take_digits(c, n.fraction);
+        const bool has_fraction = take_digits(c, [&n](int d) { n.fraction_digit(d); });
         if (!has_whole && !has_fraction) return false;
     } else if (!has_whole) {
         return false;
@@ -123,38 +160,38 @@ bool take_numeral(Cursor& c, Numeral& n) {
     if (c.take_ascii_any("eE", letter)) {
         char sign = 0;
         if (c.take_ascii_any("+-", sign)) n.exponent_negative = sign == '-';
-        if (!take_digits(c, n.exponent)) return false;
+        if (!take_digits(c, [&n](int d) { n.exponent_digit(d); })) return false;
     }
     return true;
 }
 
-// Where the leading digit stands, as a power of ten, saturated; used only
-// to tell overflow from underflow when from_chars reports a range error.
-long long leading_magnitude(const Numeral& n) {
-    constexpr long long cap = 1'000'000'000'000LL;
-    long long exp = 0;
-    for (const char d : n.exponent) exp = exp > cap ? exp : exp * 10 + (d - '0');
-    if (n.exponent_negative) exp = -exp;
-    const auto first = n.whole.find_first_not_of('0');
-    if (first != std::string::npos) return exp + static_cast<long long>(n.whole.size() - first);
-    const auto frac = n.fraction.find_first_not_of('0');
-    return exp - static_cast<long long>(frac == std::string::npos ? 0 : frac);
-}
-
+// The nearest double, ties to even, from a text of at most some 800
+// characters: the kept digits, the rest's stand-in, the power of ten.
 double convert(const Numeral& n) {
-    std::string ascii;
-    ascii.reserve(n.whole.size() + n.fraction.size() + n.exponent.size() + 4);
-    if (n.negative) ascii.push_back('-');
-    ascii += n.whole.empty() ? "0" : n.whole;
-    if (!n.fraction.empty()) ascii += "." + n.fraction;
-    if (!n.exponent.empty()) ascii += (n.exponent_negative ? "e-" : "e") + n.exponent;
+    const double zero = n.negative ? -0.0 : 0.0;
+    if (n.count == 0) return zero;
+    std::array<char, Numeral::kept_max + 32> ascii{};
+    char* p = ascii.data();
+    if (n.negative) *p++ = '-';
+    p = std::copy(n.kept.begin(), n.kept.begin() + static_cast<std::ptrdiff_t>(n.count), p);
+    long long power = n.scale + (n.exponent_negative ? -n.exponent : n.exponent);
+    if (n.rest_nonzero) {
+        *p++ = '1';
+        --power;
+    }
+    // Far enough out either way to overflow or underflow, and printable.
+    power = std::clamp(power, -100'000LL, 100'000LL);
+    *p++ = 'e';
+    p = std::to_chars(p, ascii.data() + ascii.size(), power).ptr;
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    const auto [end, ec] = std::from_chars(ascii.data(), p, value);
     if (ec == std::errc::result_out_of_range) {
-        const double magnitude = leading_magnitude(n) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        // Where its first digit stands tells overflow from underflow.
+        const bool large = static_cast<long long>(n.count) + power > 0;
+        const double magnitude = large ? std::numeric_limits<double>::infinity() : 0.0;
         return n.negative ? -magnitude : magnitude;
     }
-    if (ec != std::errc() || ptr != ascii.data() + ascii.size()) return std::numeric_limits<double>::quiet_NaN();
+    if (ec != std::errc() || end != p) return std::numeric_limits<double>::quiet_NaN();
     return value;
 }
 
@@ -171,6 +208,10 @@ std::optional<ScoreReading> read_plain_ascii(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    // A long numeral goes the general way, which keeps no more of it than
+    // its double needs, whatever the library's conversion would.
+    constexpr std::size_t plain_max = 64;
+    if (s.size() > plain_max) return std::nullopt;
     const bool negative = !s.empty() && s.front() == '-';
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
     std::size_t i = 0;
@@ -214,9 +255,14 @@ std::optional<ScoreReading> read_plain_ascii(std::string_view s) {
 
 namespace {
 
+// -2^63 fits, 2^63 does not.
+std::uint64_t limit_for(bool negative) {
+    return negative ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+}
+
 struct WholeNumber {
     bool negative = false;
-    std::string digits;  // ASCII
+    std::optional<std::uint64_t> magnitude;  // none beyond 64 bits' reach of its sign
 };
 
 // The count's grammar: white space, optional sign, digits, white space.
@@ -227,24 +273,17 @@ std::optional<WholeNumber> read_whole(std::string_view text) {
     c.take_ascii_any("+-", sign);
     WholeNumber n;
     n.negative = sign == '-';
-    if (!take_digits(c, n.digits) || !finished(c)) return std::nullopt;
-    return n;
-}
-
-// The magnitude if it is at most `limit`.
-std::optional<std::uint64_t> magnitude_within(const std::string& digits, std::uint64_t limit) {
+    const std::uint64_t limit = limit_for(n.negative);
     std::uint64_t value = 0;
-    for (const char d : digits) {
-        const auto digit = static_cast<std::uint64_t>(d - '0');
-        if (value > (limit - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-// -2^63 fits, 2^63 does not.
-std::uint64_t limit_for(bool negative) {
-    return negative ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
+    bool within = true;
+    const auto digit = [&](int d) {
+        const auto v = static_cast<std::uint64_t>(d);
+        within = within && value <= (limit - v) / 10;
+        if (within) value = value * 10 + v;
+    };
+    if (!take_digits(c, digit) || !finished(c)) return std::nullopt;
+    if (within) n.magnitude = value;
+    return n;
 }
 
 }  // namespace
@@ -252,7 +291,7 @@ std::uint64_t limit_for(bool negative) {
 std::optional<std::int64_t> read_count(std::string_view text) {
     const auto n = read_whole(text);
     if (!n) return std::nullopt;
-    const auto value = magnitude_within(n->digits, limit_for(n->negative));
+    const auto value = n->magnitude;
     if (!value) return std::nullopt;
     if (n->negative) return *value == 0 ? 0 : -static_cast<std::int64_t>(*value - 1) - 1;
     return static_cast<std::int64_t>(*value);
@@ -261,7 +300,7 @@ std::optional<std::int64_t> read_count(std::string_view text) {
 CountRange count_range(std::string_view text) {
     const auto n = read_whole(text);
     if (!n) return CountRange::no_number;
-    if (magnitude_within(n->digits, limit_for(n->negative))) return CountRange::fits;
+    if (n->magnitude) return CountRange::fits;
     return n->negative ? CountRange::below : CountRange::above;
 }
 

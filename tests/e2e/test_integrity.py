@@ -3,6 +3,7 @@ can't write into the next one, Ctrl-C always stops the loop, the opener is
 never waited for, and answers and logs read the same however they were
 saved."""
 import os
+import resource
 import signal
 import subprocess
 import threading
@@ -127,16 +128,25 @@ class SeriesIntegrity(Case):
         self.assertNotIn("本次运行已跳过", r.err)
         self.assertEqual(len(f.calls()), 3)
 
-    def test_series_with_fewer_scores_than_runs_says_so(self):
+    def test_runs_without_exactly_one_score_are_said(self):
+        misnumbered = "；上面列出的得分序号与运行的次序不一一对应"
+        within_grace = f"score 1400\ndeaf\nlate 300 {report_line(1485).rstrip()}"
         cases = [
             ("a run without a report line", True, "y\n3\n", ["score 1400", "out no score", "score 1410"],
-             [1400, 1410], "3 次运行只得到 2 个得分\n"),
+             [1400, 1410], "3 次运行只得到 2 个得分：第 2 次运行没有得分" + misnumbered),
             # No run started: the line that says so stands alone.
             ("no benchmark", False, "y\n2\n", ["score 1400"], [], None),
             ("a count that means one run, and no score", True, "y\n0\n", ["out no score"], [],
-             "1 次运行只得到 0 个得分\n"),
+             "1 次运行只得到 0 个得分：第 1 次运行没有得分"),
             ("a score for every run", True, "y\n2\n", ["score 1400"], [1400, 1400], None),
-            ("more scores than runs", True, "y\n1\n", ["score 1400\nscore 1401"], [1400, 1401], None),
+            ("more scores than runs", True, "y\n1\n", ["score 1400\nscore 1401"], [1400, 1401],
+             "1 次运行得到 2 个得分：第 1 次运行得到 2 个得分" + misnumbered),
+            ("as many scores as runs, from other runs", True, "y\n4\n",
+             ["score 1200\nscore 1201", "out no score", "score 1300", "score 1400"], [1200, 1201, 1300, 1400],
+             "第 1 次运行得到 2 个得分，第 2 次运行没有得分" + misnumbered),
+            # A writer left behind that ignores being asked to end writes before it is made to.
+            ("a writer left behind that writes within the grace", True, "y\n2\n", [within_grace, "score 1410"],
+             [1400, 1485, 1410], "2 次运行得到 3 个得分：第 1 次运行得到 2 个得分" + misnumbered),
         ]
         for what, benchmark, answers, script, scores, note in cases:
             with self.subTest(what):
@@ -147,18 +157,15 @@ class SeriesIntegrity(Case):
                 # A series where no run started ends as failed.
                 self.assertEqual(r.code, 0 if benchmark else 1, r)
                 self.assertEqual(r.out, RUN_MODE + progress(runs) + REPORT + listing(scores), r)
-                if note is None:
-                    self.assertNotIn("只得到", r.err)
-                else:
-                    self.assertIn(note, r.err)
-                    self.assertEqual(r.err.count("只得到"), 1, r)
+                said = [line for line in r.err.splitlines() if "得分" in line]
+                self.assertEqual(said, [] if note is None else [note], r)
 
     def test_prepared_log_says_nothing_of_runs(self):
         f = Folder()
         f.write(LOG, "")
         r = f.run("n\n\n")
         self.assertSucceeded(r, READ_MODE)
-        self.assertNotIn("只得到", r.err)
+        self.assertNotIn("得分", r.err)
 
 
 class Leftovers(Case):
@@ -209,6 +216,22 @@ class HostileLogs(Case):
         f.script("score 1400")
         r = f.run("y\n\ufeff2\n")
         self.assertFailed(r, RUN_MODE, "循环次数“<U+FEFF>2”不是整数")
+
+
+@unittest.skipIf(WINDOWS, "the memory of a program under Wine is Wine's")
+class Bounds(Case):
+    def test_score_of_a_quarter_gibibyte_of_digits(self):
+        digits = 1 << 28
+        f = Folder()
+        with open(f.file(LOG), "wb") as log:
+            log.write(b"Rendering (Multiple CPU):  " + b"9" * digits + b" pts\n" + report_line(8).encode())
+        self.addCleanup(os.remove, f.file(LOG))
+        r = f.run("n\n\n", timeout=300)
+        self.assertFailed(r, READ_MODE, "第 1 次得分（结果日志“pyR15.txt”第 1 行）“" + "9" * 40 + "…”不是有限的数")
+        # The only programs this class runs: the line is held while it is scanned, and its number read in a
+        # room of its own that doesn't grow with it.
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
+        self.assertLess(peak, 3 * digits)
 
 
 class InputEncodings(Case):

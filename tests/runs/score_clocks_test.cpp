@@ -25,6 +25,7 @@ struct PairingCase {
     std::vector<WrittenRun> runs;
     std::vector<ScoreClock> clocks;                  // one per report line
     std::vector<std::optional<double>> last_scores;  // after each run
+    std::vector<std::size_t> run_counts;             // report lines each run wrote
 };
 
 std::string report(const std::string& score) { return "Rendering (Multiple CPU):  " + score + " pts\n"; }
@@ -44,46 +45,56 @@ TEST(ScoreClocks, EachReportLineTakesTheClockOfTheRunThatWroteIt) {
         {"one score a run",
          {{{"CINEBENCH\n" + report("1480") + "Done.\n"}, at(4200, 4100)}, {{report("1460")}, at(3900, 3600)}},
          {at(4200, 4100), at(3900, 3600)},
-         {1480, 1460}},
+         {1480, 1460},
+         {1, 1}},
         {"a run without a score has none, and the next one's is its own",
          {{{"no report\n"}, at(4200, 4100)}, {{report("1470")}, at(4000, 3950)}},
          {at(4000, 3950)},
-         {std::nullopt, 1470}},
+         {std::nullopt, 1470},
+         {0, 1}},
         {"two scores of one run both take its clock",
          {{{report("1490") + "x\n" + report("1488")}, at(4300, 4250)}, {{report("1400")}, at(3500, 3400)}},
          {at(4300, 4250), at(4300, 4250), at(3500, 3400)},
-         {1488, 1400}},
+         {1488, 1400},
+         {2, 1}},
         {"a run that couldn't start wrote nothing and has no clock",
          {{{report("1480")}, at(4200, 4100)}, {{}, std::nullopt}, {{report("1475")}, at(4150, 4000)}},
          {at(4200, 4100), at(4150, 4000)},
-         {1480, std::nullopt, 1475}},
+         {1480, std::nullopt, 1475},
+         {1, 0, 1}},
         {"a line one run leaves unended belongs to the run that ends it",
          {{{"Rendering (Multiple CPU):  14"}, at(4200, 4100)}, {{"76 pts\n"}, at(3800, 3700)}},
          {at(3800, 3700)},
-         {std::nullopt, 1476}},
+         {std::nullopt, 1476},
+         {0, 1}},
         {"a line straddling the pieces of one run, CR LF included",
          {{{"Rendering (Multi", "ple CPU):  1455 pts\r", "\n"}, at(4000, 3990)}},
          {at(4000, 3990)},
-         {1455}},
+         {1455},
+         {1}},
         {"the log's unended last line is the last run's",
          {{{report("1480")}, at(4200, 4100)}, {{"Rendering (Multiple CPU):  1466 pts"}, at(3700, 3650)}},
          {at(4200, 4100), at(3700, 3650)},
-         {1480, std::nullopt}},
+         {1480, std::nullopt},
+         {1, 1}},
         {"a score that is no number gives the title none",
          {{{report("abc")}, at(4200, 4100)}},
          {at(4200, 4100)},
-         {std::nullopt}},
+         {std::nullopt},
+         {1}},
         {"a byte-order mark at the log's start is left out, as the listing does",
          {{{}, std::nullopt},
           {{"\xEF\xBB\xBF"
             "abcRendering (Multiple CPU)1476 pts\n"},
            at(4000, 3900)}},
          {at(4000, 3900)},
-         {std::nullopt, 1476}},
+         {std::nullopt, 1476},
+         {0, 1}},
         {"a run with an unknown clock still owns its score",
          {{{report("1480")}, std::nullopt}, {{report("1479")}, at(4000, 3900)}},
          {std::nullopt, at(4000, 3900)},
-         {1480, 1479}},
+         {1480, 1479},
+         {1, 1}},
     };
     for (const PairingCase& c : cases) {
         runs::ScoreClocks clocks(text::decode_strict_utf8);
@@ -95,6 +106,7 @@ TEST(ScoreClocks, EachReportLineTakesTheClockOfTheRunThatWroteIt) {
         }
         EXPECT_EQ(last_scores, c.last_scores) << c.what;
         expect_clocks(clocks.finish(), c.clocks, c.what);
+        EXPECT_EQ(clocks.run_counts(), c.run_counts) << c.what;
     }
 }
 
@@ -107,11 +119,13 @@ TEST(ScoreClocks, NoClocksOnceTheLogCouldNotBeFollowedOrDecoded) {
     lost.run_ended(at(4000, 3900));
     EXPECT_EQ(lost.last_run_score(), std::nullopt);
     EXPECT_TRUE(lost.finish().empty());
+    EXPECT_TRUE(lost.run_counts().empty());
 
     runs::ScoreClocks undecodable(text::decode_strict_utf8);
     undecodable.add(report("1480") + "\xff\xfe\n");
     undecodable.run_ended(at(4200, 4100));
     EXPECT_TRUE(undecodable.finish().empty());
+    EXPECT_TRUE(undecodable.run_counts().empty());
 }
 
 }  // namespace

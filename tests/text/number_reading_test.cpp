@@ -178,6 +178,38 @@ TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
     }
 }
 
+// Only the digits that decide the nearest double are kept, whatever the
+// length; the rest still counts, by its place and by whether it is zero.
+TEST(ReadScore, LongNumeralsReadAsTheirNearestDouble) {
+    const std::string zeros(5000, '0');
+    const std::vector<ScoreCase> cases = {
+        {"1" + zeros + "e-5000", ok, 1},
+        {"0." + zeros + "1e5001", ok, 1},
+        {zeros + "1500." + zeros, ok, 1500},
+        // 2^53 + 1 lies halfway between two doubles: ties to even, unless
+        // a digit far beyond says it lies above.
+        {"9007199254740993." + zeros, ok, 9007199254740992.0},
+        {"9007199254740993." + zeros + "1", ok, 9007199254740994.0},
+        {"9007199254740993" + zeros + "1e-5001", ok, 9007199254740994.0},
+        {std::string(1000, '9') + "e-1000", ok, 1},  // just below 1, nearest to it
+        {std::string(400, '9'), inf_, 0},
+        {"1" + zeros + "e-99999999999999999999", ok, 0},
+        {"0." + zeros + "1e99999999999999999999", inf_, 0},
+    };
+    for (const auto& c : cases) {
+        const auto r = text::read_score(c.input);
+        EXPECT_EQ(r.status, c.status) << "input of " << c.input.size() << " chars";
+        if (c.status == ok) {
+            EXPECT_EQ(r.value, c.expected) << "input of " << c.input.size() << " chars";
+        }
+    }
+}
+
+TEST(ReadCount, ReadsAnyNumberOfLeadingZeros) {
+    EXPECT_EQ(text::read_count(std::string(100000, '0') + "7"), 7);
+    EXPECT_EQ(text::count_range(std::string(100000, '9')), text::CountRange::above);
+}
+
 TEST(ReadScore, NeverGivesNegativeZero) {
     for (const char* input : {"-0", "-0.9", "-1e-999"}) {
         const auto r = text::read_score(input);
