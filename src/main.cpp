@@ -9,6 +9,7 @@
 #include "history/history.h"
 #include "history/this_series.h"
 #include "page/chart_stage.h"
+#include "page/comparison_data.h"
 #include "platform/console_progress.h"
 #include "platform/machine_info.h"
 #include "platform/platform.h"
@@ -41,14 +42,18 @@ RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& c
 }
 
 // Keeps this series beside the log and says how it compares with the last
-// one kept, on stderr: stdout carries only the listing.
-void keep_and_compare(const std::string& folder, const report::ScoreList& list, const std::optional<RunMode>& run) {
-    const history::KeptSeries now = history::this_series(list.data, run ? std::optional(run->series) : std::nullopt);
-    const history::History kept = history::keep_and_read(folder, now);
-    if (kept.earlier.empty() || now.data.empty()) return;
-    const history::KeptSeries& last = kept.earlier.front().series;
+// one kept, on stderr: stdout carries only the listing. Gives what the
+// page compares it with.
+page::Comparisons keep_and_compare(const std::string& folder, const report::ScoreList& list,
+                                   const std::optional<RunMode>& run) {
+    history::KeptSeries now = history::this_series(list.data, run ? std::optional(run->series) : std::nullopt);
+    history::History kept = history::keep_and_read(folder, now);
+    page::Comparisons compare = page::comparisons_of(std::move(now), std::move(kept));
+    if (compare.kept.empty() || compare.now.data.empty()) return compare;
+    const page::Compared& last = compare.kept.front();
     platform::flush_out();
-    platform::write_err(history::comparison_line(history::compare(now, last), now, last) + "\n");
+    platform::write_err(history::comparison_line(last.comparison, compare.now, last.earlier) + "\n");
+    return compare;
 }
 
 // True if it ends in a failure all the same: a series in which no run
@@ -79,10 +84,11 @@ bool dialogue() {
             platform::write_err(note + "\n");
         }
     }
-    keep_and_compare(folder, list, run);
+    page::Comparisons compare = keep_and_compare(folder, list, run);
     std::vector<std::string> notes;
     if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);
-    const std::string chart = page::make_chart(list, run ? std::optional(run->series) : std::nullopt, notes);
+    const std::string chart =
+        page::make_chart(list, run ? std::optional(run->series) : std::nullopt, notes, std::move(compare));
     page::show_chart(chart);
     return run && !run->no_run_started.empty();
 }

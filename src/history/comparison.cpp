@@ -51,13 +51,29 @@ Comparison compare(const KeptSeries& now, const KeptSeries& earlier) {
     return c;
 }
 
-std::string shift_reading(const stats::Shift& s) {
+std::string shift_reading(const stats::Shift& s, const std::string& than) {
     if (!s.percent) return "无法比较";
     const std::string way = *s.percent < 0 ? "低 " : "高 ";
-    if (!s.low || !s.high) return "比上次" + way + percent_text(*s.percent, false) + "（次数太少，算不出 95% 区间）";
+    if (!s.low || !s.high) return "比" + than + way + percent_text(*s.percent, false) + "（次数太少，算不出 95% 区间）";
     const std::string range = percent_text(*s.low, true) + " … " + percent_text(*s.high, true);
-    if (!s.clear()) return "与上次无可靠差别（" + range + "）";
-    return "比上次" + way + percent_text(*s.percent, false) + "（95% 区间 " + range + "）";
+    if (!s.clear()) return "与" + than + "无可靠差别（" + range + "）";
+    return "比" + than + way + percent_text(*s.percent, false) + "（95% 区间 " + range + "）";
+}
+
+std::string shift_word(const stats::Shift& s, const std::string& than) {
+    if (!s.percent) return "无法与" + than + "比较";
+    if (s.low && !s.clear()) return "与" + than + "无可靠差别";
+    return "比" + than + (*s.percent < 0 ? "低 " : "高 ") + percent_text(*s.percent, false);
+}
+
+std::string caveats(const Comparison& c, const KeptSeries& now, const KeptSeries& earlier, const std::string& than) {
+    std::vector<std::string> notes;
+    if (c.other_cpu) notes.push_back("处理器不同（" + than + " " + earlier.cpu + "，这次 " + now.cpu + "）");
+    if (c.other_os) notes.push_back("系统不同（" + than + " " + earlier.os + "，这次 " + now.os + "）");
+    if (short_of_runs(c.score)) notes.push_back("每组不到 " + std::to_string(stats::firm_compare_runs) + " 次");
+    std::string text;
+    for (std::size_t i = 0; i < notes.size(); ++i) text += (i == 0 ? "" : "，") + notes[i];
+    return text;
 }
 
 std::string comparison_line(const Comparison& c, const KeptSeries& now, const KeptSeries& earlier) {
@@ -70,12 +86,8 @@ std::string comparison_line(const Comparison& c, const KeptSeries& now, const Ke
         line += "）" + shift_reading(c.late);
     }
     if (c.clock.percent) line += "；平均频率" + shift_reading(c.clock);
-    std::vector<std::string> notes;
-    if (c.other_cpu) notes.push_back("处理器不同（上次 " + earlier.cpu + "，这次 " + now.cpu + "）");
-    if (c.other_os) notes.push_back("系统不同（上次 " + earlier.os + "，这次 " + now.os + "）");
-    if (short_of_runs(c.score)) notes.push_back("每组不到 " + std::to_string(stats::firm_compare_runs) + " 次");
-    for (std::size_t i = 0; i < notes.size(); ++i) line += (i == 0 ? "；" : "，") + notes[i];
-    if (!notes.empty()) line += "，仅供参考";
+    const std::string notes = caveats(c, now, earlier);
+    if (!notes.empty()) line += "；" + notes + "，仅供参考";
     return line;
 }
 

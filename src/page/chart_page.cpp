@@ -8,6 +8,7 @@
 
 #include "page/chart_settings.h"
 #include "page/clocks.h"
+#include "page/comparison_data.h"
 #include "page/figures.h"
 #include "page/format.h"
 #include "page/page_assets.h"
@@ -99,7 +100,15 @@ std::string chart_page(std::span<const double> data, const PageContext& context)
     append_context(out, context);
     out += "<p id=\"r15-headline\">";
     append_html_escaped(out, line);
-    out += "</p>\n<main>\n";
+    // The comparison's part, which the script changes on a pick.
+    if (const std::string compared = headline_comparison(context.compare); !compared.empty()) {
+        out += "<span id=\"r15-headline-compare\">";
+        append_html_escaped(out, compared);
+        out += "</span>";
+    }
+    out += "</p>\n";
+    append_comparison_section(out, context.compare);
+    out += "<main>\n";
     append_views(out, data.size());
     append_summary(out, figures, data, context);
     out += "</main>\n<script type=\"application/json\" id=\"r15-data\">";

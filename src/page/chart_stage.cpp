@@ -27,10 +27,11 @@ PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::s
 }
 
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
-                       std::vector<std::string> notes) {
+                       std::vector<std::string> notes, Comparisons compare) {
     const std::span<const double> y(list.data.data(), list.nums);
     PageContext context = page_context(series, list.nums);
     context.notes = std::move(notes);
+    context.compare = std::move(compare);
     return chart_page(y, context);
 }
 

@@ -16,8 +16,9 @@ inline constexpr const char* page_name = "R15曲线图.html";
 // The page for the listed scores. `series`: how long the benchmark runs
 // took and their clocks, absent for a prepared log; `notes`: lines the
 // summary shows first (what went wrong with the series, what to do).
+// `compare`: the kept series to compare with.
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
-                       std::vector<std::string> notes = {});
+                       std::vector<std::string> notes = {}, Comparisons compare = {});
 
 // Writes the page as "R15曲线图.html" in the working directory (an earlier
 // page stays intact if that fails) and hands it to the desktop's default

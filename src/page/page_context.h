@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "page/comparison_data.h"
 #include "page/figures.h"
 #include "runs/run_times.h"
 #include "runs/score_clocks.h"
@@ -26,6 +27,8 @@ struct PageContext {
     std::vector<std::string> notes;
     // One per score, or none at all (a prepared log, a log not followed).
     std::vector<runs::ScoreClock> score_clocks;
+    // The kept series to compare this one with; none kept, none shown.
+    Comparisons compare;
 };
 
 // The header line: each value the context has, nothing for the rest.

@@ -9,51 +9,12 @@
 #include <system_error>
 
 #include "page/chart_settings.h"
+#include "page/comparison_data.h"
+#include "page/json_members.h"
 #include "page/verdict_text.h"
 
 namespace page {
 namespace {
-
-// Appends a JSON object's members, a comma between each two.
-class Members {
-public:
-    explicit Members(std::string& out) : out_(out) { out_ += '{'; }
-    Members(const Members&) = delete;
-    Members& operator=(const Members&) = delete;
-    ~Members() { out_ += '}'; }
-
-    std::string& key(std::string_view name) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        append_json_string(out_, name);
-        out_ += ':';
-        return out_;
-    }
-    void number(std::string_view name, double v) { append_json_number(key(name), v); }
-    void number(std::string_view name, const std::optional<double>& v) {
-        if (v) {
-            number(name, *v);
-        } else {
-            key(name) += "null";
-        }
-    }
-    void count(std::string_view name, std::size_t n) { key(name) += std::to_string(n); }
-    void text(std::string_view name, std::string_view s) { append_json_string(key(name), s); }
-
-private:
-    std::string& out_;
-    bool first_ = true;
-};
-
-template <typename Each>
-void append_list(std::string& out, std::size_t size, Each each) {
-    out += '[';
-    for (std::size_t i = 0; i < size; ++i) {
-        if (i > 0) out += ',';
-        each(i);
-    }
-    out += ']';
-}
 
 void append_chart(std::string& out) {
     Members m(out);
@@ -239,6 +200,7 @@ void append_page_data(std::string& out, std::span<const double> data, const Figu
     append_rolling(m.key("rolling"), f);
     append_clocks(m.key("clocks"), c.score_clocks);
     append_run_times(m.key("runTimes"), c.run_times);
+    append_comparison_data(m.key("compare"), c.compare);
     std::string& notes = m.key("notes");
     append_list(notes, c.notes.size(), [&](std::size_t i) { append_json_string(notes, c.notes[i]); });
 }

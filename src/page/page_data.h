@@ -15,6 +15,7 @@
 //    "rolling": {"window", "mean": [...]} or null,
 //    "clocks": {"mean": [...], "low": [...]} or null,
 //    "runTimes": {"seconds", "timed", "runs"} or null,
+//    "compare": {"more", "folder", "kept": [...]} or null,
 //    "notes": ["...", ...]}
 //
 // Every number is the shortest text that reads back as the same double

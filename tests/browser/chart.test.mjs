@@ -64,25 +64,31 @@ function makeFolder(prefix) {
   return dir;
 }
 
-function makePage(scores, fraction = ".42") {
+// `before`: series read in the same folder first, the oldest first, each
+// kept there for the page to compare with; `edit(folder)` runs after them.
+function makePage(scores, fraction = ".42", { before = [], edit = null } = {}) {
   const dir = makeFolder("r15 chart ");
   const bin = path.join(dir, "bin");
   const folder = path.join(dir, "跑分");
   fs.mkdirSync(bin);
   fs.mkdirSync(folder);
   fs.writeFileSync(path.join(bin, "xdg-open"), `#!/bin/sh\necho "$1" >> '${dir}/opened'\n`, { mode: 0o755 });
-  fs.writeFileSync(
-    path.join(folder, "pyR15.txt"),
-    scores.map((s) => `Rendering (Multiple CPU):  ${s}${fraction} pts\n`).join(""),
-  );
-  const done = spawnSync(program, [], {
-    cwd: folder,
-    input: "n\n\n",
-    maxBuffer: 1 << 28, // the listing of a long series
-    env: { ...process.env, PATH: bin + path.delimiter + process.env.PATH },
-  });
-  assert.equal(done.status, 0, `r15loop failed: ${done.stderr}`);
-  assert.equal(fs.readFileSync(path.join(dir, "opened"), "utf8"), `${PAGE}\n`);
+  let done;
+  for (const series of [...before, scores]) {
+    if (series === scores) edit?.(folder);
+    fs.writeFileSync(
+      path.join(folder, "pyR15.txt"),
+      series.map((s) => `Rendering (Multiple CPU):  ${s}${fraction} pts\n`).join(""),
+    );
+    done = spawnSync(program, [], {
+      cwd: folder,
+      input: "n\n\n",
+      maxBuffer: 1 << 28, // the listing of a long series
+      env: { ...process.env, PATH: bin + path.delimiter + process.env.PATH },
+    });
+    assert.equal(done.status, 0, `r15loop failed: ${done.stderr}`);
+  }
+  assert.equal(fs.readFileSync(path.join(dir, "opened"), "utf8"), `${PAGE}\n`.repeat(before.length + 1));
   const page = path.join(folder, PAGE);
   listings.set(page, [...String(done.stdout).matchAll(/次得分：(\S+)/g)].map((m) => m[1]));
   return page;
@@ -950,13 +956,7 @@ test("the 500-run drift's headline in the page, the PNG and the clipboard", asyn
   const headline = (await page.locator("#r15-headline").textContent()).trim();
   assert.match(headline, /^500 次 · .*持续下降.* · 稳定性 92\.48% 未通过 · /);
 
-  const copied = async (id) => {
-    await page.click(`#${id}`);
-    await page.locator("#r15-action-status", { hasText: "已复制" }).waitFor();
-    const text = await page.evaluate(() => navigator.clipboard.readText());
-    await page.evaluate(() => (document.getElementById("r15-action-status").textContent = ""));
-    return text;
-  };
+  const copied = (id) => copiedBy(page, id);
   assert.equal(await copied("r15-copy-headline"), headline);
   const markdown = await copied("r15-copy");
   assert.ok(markdown.startsWith(`**${headline}**\n\n`), markdown);
@@ -982,6 +982,15 @@ test("the 500-run drift's headline in the page, the PNG and the clipboard", asyn
   assert.deepEqual(size, { width: 2 * drawn.width, height: 2 * drawn.height });
   await closeClean(opened);
 });
+
+// What the button `id` put on the clipboard; its status line cleared after.
+async function copiedBy(page, id) {
+  await page.click(`#${id}`);
+  await page.locator("#r15-action-status", { hasText: "已复制" }).waitFor();
+  const text = await page.evaluate(() => navigator.clipboard.readText());
+  await page.evaluate(() => (document.getElementById("r15-action-status").textContent = ""));
+  return text;
+}
 
 async function decodedSize(image) {
   const decoder = await browser.newPage();
@@ -1058,4 +1067,117 @@ test("no layout shift: the boxes stand where they stood before the script drew, 
       await context.close();
     }
   }
+});
+
+// Two series read in one folder: the page compares the second with the
+// first, kept in R15历史.
+function noisy(centre, nums, seed) {
+  const r = random(seed);
+  // Uniform scatter of 0.5% standard deviation.
+  return Array.from({ length: nums }, () => Math.round(centre * (1 + (r() - 0.5) * Math.sqrt(12) * 0.005)));
+}
+
+// The kept file of the series kept first in `folder`, its processor renamed.
+function otherProcessor(folder) {
+  const kept = path.join(folder, "R15历史");
+  const [name] = fs.readdirSync(kept);
+  const file = path.join(kept, name);
+  fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace(/,处理器,[^,]*,/, ",处理器,Intel Core i9-13900K,"));
+}
+
+const comparisons = [
+  { name: "plus-2", before: noisy(1500, 30, 31), now: noisy(1530, 30, 32), reading: /^比上次高 (1\.[5-9]|2\.[0-5])%（95% 区间 \+[12]\.\d% … \+[23]\.\d%）$/, word: /^，比上次高 [12]\.\d%$/ },
+  { name: "same", before: noisy(1500, 30, 33), now: noisy(1500, 30, 34), reading: /^与上次无可靠差别（−?\d\.\d% … \+?\d\.\d%）$/, word: /^，与上次无可靠差别$/ },
+  { name: "other-cpu", before: noisy(1500, 30, 35), now: noisy(1530, 30, 36), edit: otherProcessor, reading: /^比上次高 [12]\.\d%/, caveat: /^处理器不同（上次 Intel Core i9-13900K，这次 .*），仅供参考$/ },
+];
+
+test("a comparison with the last series: readings, overlay, picker, at 1280 and 390 px", async () => {
+  for (const c of comparisons) {
+    const file = makePage(c.now, "", { before: [c.before], edit: c.edit });
+    for (const width of [1280, 390]) {
+      const opened = await open(file, { viewport: { width, height: 900 } });
+      const { page } = opened;
+      await page.screenshot({ path: path.join(artifacts, `compare-${c.name}-${width}.png`), fullPage: true });
+      assert.match(await page.locator("#r15-compare-readings dd").first().textContent(), c.reading, c.name);
+      if (c.word) assert.match(await page.locator("#r15-headline-compare").textContent(), c.word, c.name);
+      const caveat = page.locator("#r15-compare-caveat");
+      if (c.caveat) assert.match(await caveat.textContent(), c.caveat, c.name);
+      else assert.equal(await caveat.isHidden(), true, c.name);
+      // Faint in the fitted view only, at this series' abscissae.
+      assert.equal(await page.locator(`${FIRST} .earlier-line`).count(), 0);
+      const d = await page.locator(`${FITTED} .earlier-line`).getAttribute("d");
+      const xs = [...d.matchAll(/(?:M|\s)(\d+(?:\.\d)?) (\d+(?:\.\d)?)/g)].map((m) => Number(m[1]));
+      const ours = [...(await page.locator(`${FITTED} path.series`).getAttribute("d")).matchAll(/(?:M|\s)(\d+(?:\.\d)?) (\d+(?:\.\d)?)/g)].map((m) => Number(m[1]));
+      assert.deepEqual(xs, ours, "aligned by run");
+      // No comparison, and back.
+      await page.selectOption("#r15-compare-pick", "-1");
+      assert.equal(await page.locator(`${FITTED} .earlier-line`).count(), 0);
+      assert.equal(await page.locator("#r15-headline-compare").textContent(), "");
+      assert.equal(await page.locator("#r15-compare-readings dd").count(), 0);
+      await page.selectOption("#r15-compare-pick", "0");
+      assert.equal(await page.locator(`${FITTED} .earlier-line`).count(), 1);
+      await closeClean(opened);
+    }
+  }
+});
+
+test("the comparison in the CSV, the copies and the PNG", async () => {
+  const before = noisy(1500, 30, 41);
+  const now = noisy(1530, 24, 42);
+  const opened = await open(makePage(now, "", { before: [before] }), { acceptDownloads: true });
+  const { page, context } = opened;
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+  const reading = (await page.locator("#r15-compare-readings dd").first().textContent()).trim();
+  assert.match(reading, /^比上次高 [12]\.\d%（95% 区间 /);
+
+  const [csv] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-csv")]);
+  const lines = fs.readFileSync(await csv.path()).subarray(3).toString("utf8").split("\r\n");
+  assert.equal(lines[0], "次数,得分,平均频率(MHz),对比组得分");
+  // Aligned by run: the longer earlier series goes on past this one's end.
+  assert.deepEqual(lines.slice(1, 31).map((l) => l.split(",")), before.map((s, i) => [String(i + 1), i < now.length ? String(now[i]) : "", "", String(s)]));
+  assert.equal(lines[31], "");
+  assert.match(lines[32], /^对比,"上次：.* · 30 次 · 读取文件"$/);
+  assert.equal(lines[33], `"得分","${reading}"`);
+
+  const copied = (id) => copiedBy(page, id);
+  const headline = await copied("r15-copy-headline");
+  assert.match(headline, /，比上次高 [12]\.\d%$/);
+  const markdown = await copied("r15-copy");
+  assert.ok(markdown.includes("\n| 对比 | 这次 | 上次 |\n| --- | --- | --- |\n| 时间 | "), markdown);
+  assert.match(markdown, /\n\| 次数 \| 24 \| 30 \|\n/);
+  assert.ok(markdown.includes(`\n- 得分：${reading}\n`), markdown);
+  const bbcode = await copied("r15-copy-bbcode");
+  assert.ok(bbcode.includes("[tr][th]对比[/th][th]这次[/th][th]上次[/th][/tr]"), bbcode);
+  assert.ok(bbcode.includes("[tr][td]次数[/td][td]24[/td][td]30[/td][/tr]"), bbcode);
+  assert.ok(bbcode.includes(`得分：${reading}`), bbcode);
+
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-png")]);
+  const image = fs.readFileSync(await png.path());
+  fs.writeFileSync(path.join(artifacts, "compare-saved.png"), image);
+  const drawn = await page.evaluate(() => window.r15.report.image);
+  const squeezed = (t) => t.replace(/\s/g, "");
+  assert.ok(squeezed(drawn.texts.join("")).includes(squeezed(`得分：${reading}`)), drawn.texts.join("\n"));
+  assert.ok(squeezed(drawn.texts.join("")).includes(squeezed(headline)), drawn.texts.join("\n"));
+
+  // Without a comparison, the CSV is as before.
+  await page.selectOption("#r15-compare-pick", "-1");
+  const [plain] = await Promise.all([page.waitForEvent("download"), page.click("#r15-save-csv")]);
+  assert.equal(fs.readFileSync(await plain.path()).subarray(3).toString("utf8").split("\r\n")[0], "次数,得分,平均频率(MHz)");
+  assert.ok(!(await copied("r15-copy")).includes("| 对比 |"));
+  await closeClean(opened);
+});
+
+test("50 kept series: the page offers the newest 20 and says where the rest are", async () => {
+  const before = Array.from({ length: 50 }, (_, k) => noisy(1500 + k, 12, 100 + k));
+  const opened = await open(makePage(noisy(1530, 12, 99), "", { before }));
+  const { page } = opened;
+  const options = await page.locator("#r15-compare-pick option").allTextContents();
+  assert.equal(options.length, 21);
+  assert.match(options[0], /^上次：.* · 12 次 · 读取文件$/);
+  assert.equal(options[20], "不比较");
+  assert.match(await page.locator(".compare-note").textContent(), /另有 30 组较早的记录不在此页，仍在“R15历史”文件夹中/);
+  // Another pick is worded against that series, not the last.
+  await page.selectOption("#r15-compare-pick", "5");
+  assert.match(await page.locator("#r15-compare-readings dd").first().textContent(), /所选的那组/);
+  await closeClean(opened);
 });

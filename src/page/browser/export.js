@@ -4,15 +4,25 @@
 
 // UTF-8 with a byte-order mark, so that spreadsheets take it for UTF-8;
 // runs numbered from 1 as in the console listing; each run's mean clock
-// after its score, empty where unknown.
-export function csvText(data, clocks = null) {
-  const rows = ["\uFEFF次数,得分,平均频率(MHz)"];
+// after its score, empty where unknown. With a series compared (`earlier`,
+// a kept series of the data object), its score at the same run in a
+// fourth column, and its readings in rows of their own after a blank one.
+export function csvText(data, clocks = null, earlier = null) {
+  const rows = [`\uFEFF次数,得分,平均频率(MHz)${earlier ? ",对比组得分" : ""}`];
   // Whole scores in all their digits, as the console lists them: a double
   // beyond 2^53 prints in exponent form otherwise.
-  for (let i = 0; i < data.length; ++i) {
-    const v = data[i];
-    const mhz = clocks?.mean[i] ?? "";
-    rows.push(`${i + 1},${Number.isSafeInteger(v) ? String(v) : BigInt(v).toString()},${mhz}`);
+  const whole = (v) => (v === undefined ? "" : Number.isSafeInteger(v) ? String(v) : BigInt(v).toString());
+  const count = Math.max(data.length, earlier?.scores.length ?? 0);
+  for (let i = 0; i < count; ++i) {
+    const cells = [i + 1, whole(data[i]), clocks?.mean[i] ?? ""];
+    if (earlier) cells.push(whole(earlier.scores[i]));
+    rows.push(cells.join(","));
+  }
+  if (earlier) {
+    const quoted = (s) => `"${s.replace(/"/g, '""')}"`;
+    rows.push("", `对比,${quoted(earlier.label)}`);
+    for (const [term, reading] of earlier.readings) rows.push(`${quoted(term)},${quoted(reading)}`);
+    if (earlier.caveat) rows.push(`注意,${quoted(earlier.caveat)}`);
   }
   return `${rows.join("\r\n")}\r\n`;
 }

@@ -60,6 +60,15 @@ export function composeImage(doc, charts) {
     y += 20;
     parts.push(text(pad, y, line, 'font-size="13" fill="#4a5a63"'));
   }
+  // The comparison as the page shows it: each reading, then the caveat.
+  const compare = doc.getElementById("r15-compare-readings");
+  const lines = compare ? [...compare.querySelectorAll("dt")].map((dt) => `${dt.textContent}：${dt.nextElementSibling?.textContent ?? ""}`) : [];
+  const caveat = doc.getElementById("r15-compare-caveat");
+  if (lines.length && caveat && !caveat.hidden) lines.push(caveat.textContent);
+  for (const line of lines.flatMap((l) => wrapText(l, room, 13))) {
+    y += 20;
+    parts.push(text(pad, y, line, 'font-size="13" fill="#1c2b33"'));
+  }
   y += 10;
   for (const chart of charts) {
     for (const line of wrapText(captionOf(chart), room, 13)) {

@@ -19,7 +19,8 @@ export const spareSample = 28;
 // series: {data, nums, mean, chart: the data object's chart settings, all:
 // extremes of the whole series, index: its blockIndex, rolling: its rolling
 // mean, outliers: runs to mark, fences: {low, high} beyond which a run is
-// an outlier (the last four optional)}
+// an outlier, earlier: the series compared with, {span: {min, max}} (the
+// last five optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to, right: extra
 // room at the right for a second axis (optional)}
 export function layOut(series, view) {
@@ -42,7 +43,9 @@ export function layOut(series, view) {
   else if (nums) {
     // Fitted to the runs that are no outliers; the mean need not be in range.
     const span = fittedSpan(data, first, last, seen, series.fences);
-    y = fittedAxis(span.min, span.max);
+    // The series compared with stays in view beside this one.
+    const e = series.earlier?.span;
+    y = fittedAxis(e ? Math.min(span.min, e.min) : span.min, e ? Math.max(span.max, e.max) : span.max);
   } else y = fittedAxis(0, 1);
   const tickWidth = Math.max(...formatAlike(y.ticks).map((t) => textWidth(t, fonts.tick)));
   const frame = frameOf(width, height, Math.max(44, Math.ceil(tickWidth) + 18), right);

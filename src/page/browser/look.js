@@ -23,6 +23,8 @@ export const look = {
   guide: { colour: "#263238", opacity: 0.5 },
   dot: { r: 7, fill: "#fff", width: 3 },
   clock: { colour: "#1b5e20", width: 1.5 },
+  // The series compared with, faint under this one.
+  earlier: { colour: "#1c2b33", width: 2.5, opacity: 0.4 },
 };
 
 // The summary's keys to the rolling mean and the outliers, in the views'

@@ -3,6 +3,7 @@
 // moves; then answers the pointer, the keys and the summary's buttons, and
 // draws again when the page's width changes. The views are drawn right
 // after the first paint, which shows the words at once.
+import { wireCompare } from "./compare.js";
 import { readData, seriesOf } from "./data.js";
 import { formatAlike } from "./format.js";
 import { keyColours } from "./look.js";
@@ -10,7 +11,8 @@ import { wireSummary } from "./report.js";
 import { View } from "./view.js";
 
 function start(doc) {
-  const series = seriesOf(readData(doc));
+  const d = readData(doc);
+  const series = seriesOf(d);
   const byId = (id) => doc.getElementById(id);
   const readout = byId("r15-range");
   const resetButton = byId("r15-reset");
@@ -38,7 +40,10 @@ function start(doc) {
   resetButton.addEventListener("click", () => fitted.reset());
 
   const views = [first, fitted];
-  const report = wireSummary(doc, series, { fitted });
+  const compared = wireCompare(doc, series, d.compare, () => {
+    for (const v of views) v.draw();
+  });
+  const report = wireSummary(doc, series, { fitted, compared });
   // Once both views are drawn: for the tests and the benchmarks.
   const ready = new Promise((drawn) => {
     // A task queued in a frame's callbacks runs once that frame is painted.
@@ -55,7 +60,7 @@ function start(doc) {
       }),
     );
   });
-  return { series, views, report, ready };
+  return { series, views, report, compared, ready };
 }
 
 // For the benchmark and for looking into a page by hand.

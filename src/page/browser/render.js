@@ -137,13 +137,15 @@ export function bandBox(v, band) {
 // band: as for bandBox. The band's rectangle is always there, hidden
 // without a band, so that a zoom elsewhere only moves it. over: markup
 // drawn over the series, under the marks.
-export function render(v, { band, over = "" }) {
+// under: drawn beneath the series (the series compared with); over: above
+// it (the clock line).
+export function render(v, { band, under = "", over = "" }) {
   const box = bandBox(v, band) ?? { x: 0, y: 0, width: 0, height: 0 };
   const { zoomBand, selection, guide, dot, series: s } = look;
   const out = [`<rect class="background" width="100%" height="100%" fill="${v.chart.background}"/>`];
   out.push(`<rect class="zoom-band" x="${box.x}" y="${box.y}" width="${box.width}" height="${box.height}" fill="${zoomBand.fill}" fill-opacity="${zoomBand.opacity}"${band ? "" : ' visibility="hidden"'}/>`);
   const f = v.frame;
-  out.push(axes(v), legend(v), series(v), over, marks(v));
+  out.push(axes(v), legend(v), under, series(v), over, marks(v));
   out.push(`<rect class="selection" pointer-events="none" y="${n(f.top)}" height="${n(f.bottom - f.top)}" fill="${selection.colour}" fill-opacity="${selection.opacity}" stroke="${selection.colour}" stroke-dasharray="${selection.dash}" visibility="hidden"/>`);
   out.push(`<line class="guide" pointer-events="none" y1="${n(f.top)}" y2="${n(f.bottom)}" stroke="${guide.colour}" stroke-opacity="${guide.opacity}" visibility="hidden"/>`);
   out.push(`<circle class="dot" pointer-events="none" r="${dot.r}" fill="${dot.fill}" stroke="${s.colour}" stroke-width="${dot.width}" visibility="hidden"/>`);

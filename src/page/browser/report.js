@@ -2,9 +2,13 @@
 // and the export buttons.
 import { copyText, csvText, download } from "./export.js";
 import { renderImage } from "./image.js";
-import { bbcodeTable, contextLine, headlineText, markdownTable, summaryRows } from "./tables.js";
+import { bbcodeTable, comparisonTable, contextLine, headlineText, markdownTable, summaryRows } from "./tables.js";
 
-export function wireSummary(doc, series, { fitted }) {
+// compared: the picker's {current()}, or null without a kept series.
+const joined = (...parts) => parts.filter(Boolean).join("\n");
+
+export function wireSummary(doc, series, { fitted, compared = null }) {
+  const earlier = () => compared?.current() ?? null;
   const status = doc.getElementById("r15-action-status");
   const say = (s) => {
     if (status) status.textContent = s;
@@ -38,13 +42,21 @@ export function wireSummary(doc, series, { fitted }) {
     }
   });
   doc.getElementById("r15-save-csv")?.addEventListener("click", () => {
-    download(doc, "R15得分.csv", new Blob([csvText(series.data, series.clocks)], { type: "text/csv;charset=utf-8" }));
+    download(doc, "R15得分.csv", new Blob([csvText(series.data, series.clocks, earlier())], { type: "text/csv;charset=utf-8" }));
     say("已下载 CSV");
   });
   const copies = [
     ["r15-copy-headline", () => headlineText(doc), "摘要已复制"],
-    ["r15-copy", () => markdownTable(summaryRows(doc), headlineText(doc), contextLine(doc)), "表格已复制，可粘贴到论坛"],
-    ["r15-copy-bbcode", () => bbcodeTable(summaryRows(doc), headlineText(doc), contextLine(doc)), "BBCode 已复制，可粘贴到论坛"],
+    [
+      "r15-copy",
+      () => joined(markdownTable(summaryRows(doc), headlineText(doc), contextLine(doc)), comparisonTable(earlier(), "markdown")),
+      "表格已复制，可粘贴到论坛",
+    ],
+    [
+      "r15-copy-bbcode",
+      () => joined(bbcodeTable(summaryRows(doc), headlineText(doc), contextLine(doc)), comparisonTable(earlier(), "bbcode")),
+      "BBCode 已复制，可粘贴到论坛",
+    ],
   ];
   for (const [id, text, done] of copies) {
     doc.getElementById(id)?.addEventListener("click", async () => {

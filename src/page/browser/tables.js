@@ -63,3 +63,26 @@ export function bbcodeTable(rows, title, context) {
   lines.push("[/table]");
   return `${lines.join("\n")}\n`;
 }
+
+// The series compared with, as a table of this series beside it and the
+// readings under it; "" without one. `style`: "markdown" or "bbcode".
+export function comparisonTable(earlier, style) {
+  if (!earlier) return "";
+  const head = ["对比", "这次", earlier.than];
+  const lines = [];
+  if (style === "markdown") {
+    lines.push(`| ${head.map(cell).join(" | ")} |`, "| --- | --- | --- |");
+    for (const row of earlier.table) lines.push(`| ${row.map(cell).join(" | ")} |`);
+    lines.push("");
+    for (const [term, reading] of earlier.readings) lines.push(`- ${cell(term)}：${cell(reading)}`);
+    if (earlier.caveat) lines.push(`- 注意：${cell(earlier.caveat)}`);
+  } else {
+    const text = (s) => flat(s).replace(/\[/g, "［").replace(/\]/g, "］");
+    lines.push("[table]", `[tr]${head.map((h) => `[th]${text(h)}[/th]`).join("")}[/tr]`);
+    for (const row of earlier.table) lines.push(`[tr]${row.map((c) => `[td]${text(c)}[/td]`).join("")}[/tr]`);
+    lines.push("[/table]");
+    for (const [term, reading] of earlier.readings) lines.push(`${text(term)}：${text(reading)}`);
+    if (earlier.caveat) lines.push(`注意：${text(earlier.caveat)}`);
+  }
+  return `${lines.join("\n")}\n`;
+}

@@ -1,6 +1,7 @@
 // One chart on the page: draws its layout into its SVG at the SVG's size in
 // CSS pixels, and answers the pointer, touch and keyboard.
 import { clockAxisWidth, clockLayer } from "./clocks.js";
+import { earlierLayer } from "./compare.js";
 import { pick } from "./decimate.js";
 import { layOut } from "./layout.js";
 import { bandBox, render } from "./render.js";
@@ -38,7 +39,7 @@ export class View {
     const width = Math.max(280, Math.round(this.svg.clientWidth));
     const height = Math.max(200, Math.round(this.svg.clientHeight));
     // The first view's layout stays while only the shaded band moves.
-    const drawn = `${width} ${height} ${this.range.from} ${this.range.to}`;
+    const drawn = `${width} ${height} ${this.range.from} ${this.range.to} ${this.series.earlier?.key ?? ""}`;
     if (drawn === this.drawn) return this.shade();
     const { mode } = this.options;
     const clocks = mode === "fitted" ? this.series.clocks : null;
@@ -47,7 +48,8 @@ export class View {
     this.svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     this.svg.setAttribute("width", width);
     this.svg.setAttribute("height", height);
-    this.svg.innerHTML = render(this.layout, { band: this.options.band?.(), over: clockLayer(this.layout, clocks) });
+    const earlier = mode === "fitted" ? earlierLayer(this.layout, this.series.earlier) : "";
+    this.svg.innerHTML = render(this.layout, { band: this.options.band?.(), under: earlier, over: clockLayer(this.layout, clocks) });
     this.guide = this.svg.querySelector(".guide");
     this.dot = this.svg.querySelector(".dot");
     this.selection = this.svg.querySelector(".selection");
