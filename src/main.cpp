@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/comparison.h"
@@ -77,16 +78,17 @@ bool dialogue() {
     }
     platform::write_out("正在生成曲线图\n");
     const report::ScoreList list = report::score_report(folder);
+    std::vector<std::string> notes;
+    if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);
     // Where no run started, that was said already, and it says why.
     if (run && run->no_run_started.empty()) {
-        if (const std::string note = runs::score_count_note(run->series, list.nums); !note.empty()) {
+        if (std::string note = runs::score_count_note(run->series, list.nums); !note.empty()) {
             platform::flush_out();  // after the listing, where a console shows both
             platform::write_err(note + "\n");
+            notes.push_back(std::move(note));
         }
     }
     page::Comparisons compare = keep_and_compare(folder, list, run);
-    std::vector<std::string> notes;
-    if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);
     const std::string chart =
         page::make_chart(list, run ? std::optional(run->series) : std::nullopt, notes, std::move(compare));
     page::show_chart(chart);

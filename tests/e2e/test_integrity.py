@@ -10,7 +10,7 @@ import threading
 import time
 import unittest
 
-from r15harness import (BENCHMARK, COUNT_PROMPT, LOG, MODE_PROMPT, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
+from r15harness import (BENCHMARK, COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
                         listing, progress, report_line, run_in_console)
 from test_faults import NobodyFolder, fake_report, processes_under, snapshot
 
@@ -159,6 +159,8 @@ class SeriesIntegrity(Case):
                 self.assertEqual(r.out, RUN_MODE + progress(runs) + REPORT + listing(scores), r)
                 said = [line for line in r.err.splitlines() if "得分" in line]
                 self.assertEqual(said, [] if note is None else [note], r)
+                if note is not None:  # the page says it too
+                    self.assertIn(note, f.read(PAGE).decode("utf-8"))
 
     def test_prepared_log_says_nothing_of_runs(self):
         f = Folder()
