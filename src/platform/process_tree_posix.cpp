@@ -116,7 +116,21 @@ void RunTree::signal(int sig) {
     (void)::kill(-group_, sig);
     std::vector<Process> all;
     (void)list_processes(all);
-    for (const pid_t pid : members(all)) (void)::kill(pid, sig);
+    for (const pid_t pid : members(all)) {
+        (void)::kill(pid, sig);
+        signalled_.emplace_back(sig, pid);
+    }
+}
+
+void RunTree::signal_new(int sig) {
+    std::vector<Process> all;
+    (void)list_processes(all);
+    for (const pid_t pid : members(all)) {
+        const std::pair<int, pid_t> sent{sig, pid};
+        if (std::find(signalled_.begin(), signalled_.end(), sent) != signalled_.end()) continue;
+        (void)::kill(pid, sig);
+        signalled_.push_back(sent);
+    }
 }
 
 bool RunTree::of_run(const Process& p) const {

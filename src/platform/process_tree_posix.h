@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <utility>
 #include <vector>
 
 namespace platform::os {
@@ -25,6 +26,9 @@ public:
     // child and the group is empty (looked at again after each reaping).
     bool gone();
     void signal(int sig);
+    // The same to each of the run's processes that no signal() or
+    // signal_new() with `sig` reached yet.
+    void signal_new(int sig);
 
     struct Process;  // as /proc shows one
 
@@ -34,6 +38,7 @@ private:
     bool has_ended_member(const std::vector<Process>& all) const;
 
     std::vector<pid_t> earlier_;
+    std::vector<std::pair<int, pid_t>> signalled_;  // signal and process
     pid_t group_ = 0;
 };
 

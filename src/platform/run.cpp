@@ -70,7 +70,11 @@ void end_leftovers(os::Run& run, int& interrupt) {
     bool forced = false;
     while (os::run_left_something(run)) {
         if (!forced && std::chrono::steady_clock::now() >= deadline) forced = true;
-        if (forced) os::force_end(run);  // again and again: what is left may still start more
+        // Again and again: what is left may still start more.
+        if (forced)
+            os::force_end(run);
+        else
+            os::ask_new_to_end(run, interrupt);
         const int late = os::pause(run, poll_step);
         if (interrupt == 0) interrupt = late;
     }

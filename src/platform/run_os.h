@@ -43,8 +43,10 @@ RunPtr start_run(const std::string& program, const std::vector<std::string>& arg
 int wait_benchmark(Run& run);
 // Whether anything of the run is still running.
 bool run_left_something(Run& run);
-// Asks what is left of the run to end, with `interrupt` if it was one.
+// Asks what is left of the run to end, with `interrupt` if it was one;
+// then only what has come since, once.
 void ask_to_end(Run& run, int interrupt);
+void ask_new_to_end(Run& run, int interrupt);
 void force_end(Run& run);
 // Waits up to `step`; an interrupt that came meanwhile, or 0.
 int pause(Run& run, std::chrono::milliseconds step);

@@ -237,6 +237,11 @@ void ask_to_end(Run& run, int interrupt) {
     run.tree.signal(SIGCONT);
 }
 
+void ask_new_to_end(Run& run, int interrupt) {
+    run.tree.signal_new(interrupt != 0 ? interrupt : SIGTERM);
+    run.tree.signal_new(SIGCONT);
+}
+
 void force_end(Run& run) { run.tree.signal(SIGKILL); }
 
 int pause(Run& run, std::chrono::milliseconds step) {

@@ -220,6 +220,9 @@ bool run_left_something(Run& run) { return run.job && active_processes(run.job.g
 
 void ask_to_end(Run& run, int /*interrupt*/) { ask_to_close(run.job.get()); }
 
+// Nothing new of a console program has a window to close before the force.
+void ask_new_to_end(Run& /*run*/, int /*interrupt*/) {}
+
 void force_end(Run& run) { (void)::TerminateJobObject(run.job.get(), 1); }  // waited for by run_left_something
 
 int pause(Run& /*run*/, std::chrono::milliseconds step) {

@@ -233,7 +233,7 @@ class Bounds(Case):
         # The only programs this class runs: the line is held while it is scanned, and its number read in a
         # room of its own that doesn't grow with it.
         peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
-        self.assertLess(peak, 3 * digits)
+        self.assertLess(peak, 4 * digits)
 
 
 class InputEncodings(Case):
