@@ -96,7 +96,8 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
 // The working folder's path, for reports that say where the program looked.
 std::string current_directory();
 
-// A file read as raw bytes: a regular file up to its size at opening in
+// A file read as raw bytes (a regular file or a pipe; a character device,
+// which may never end, is refused): a regular file up to its size at opening in
 // ranges, which several threads read at once, each at its own offsets into
 // buffers of its own; anything else, or what was appended since the
 // opening, front to back in blocks.
