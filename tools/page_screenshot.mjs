@@ -20,7 +20,7 @@ try {
   );
   const page = await context.newPage();
   await page.goto(pathToFileURL(path.resolve(pageFile)).href);
-  await page.waitForFunction(() => document.documentElement.classList.contains("live"));
+  await page.evaluate(() => window.r15.ready);
   await page.screenshot({ path: pngFile });
 } finally {
   await browser.close();

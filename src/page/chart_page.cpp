@@ -45,7 +45,8 @@ void append_views(std::string& out, std::size_t nums) {
     out += "\"></svg>\n<div id=\"r15-tip\" class=\"tip\" role=\"tooltip\" hidden></div>\n</div>\n</figure>\n";
     out += "<figure id=\"r15-fitted-figure\">\n<figcaption><b>按得分缩放</b><span>纵轴随得分范围，不是 ";
     out += chart::bound_text;
-    out += " 上限；拖动或双指缩放，双击复原</span><span id=\"r15-range\">";
+    // How to zoom is for the page alone: the PNG leaves the hint out.
+    out += " 上限</span><span class=\"hint\">拖动或双指缩放，双击复原</span><span id=\"r15-range\">";
     // The range the script shows before any zoom, so that the caption
     // keeps its lines when it does.
     if (nums > 1) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "page/format.h"
+#include "page/verdict_text.h"
 
 namespace page {
 namespace {
@@ -22,12 +23,6 @@ std::optional<double> mean_of(std::span<const runs::ScoreClock> clocks) {
     }
     if (known == 0) return std::nullopt;
     return sum / static_cast<double>(known);
-}
-
-std::string signed_percent(double percent) {
-    const double whole = std::round(percent);
-    if (whole == 0) return "±0%";
-    return (whole < 0 ? "−" : "+") + format_number(std::fabs(whole)) + "%";
 }
 
 enum class Move { falls, steady, rises };
@@ -62,14 +57,14 @@ ClockTrend clock_trend(std::span<const runs::ScoreClock> clocks, std::size_t win
     return {mean_of(clocks.first(w)), mean_of(clocks.last(w)), w};
 }
 
-std::string ghz_text(double mhz) { return format_number(mhz / 1000, 2) + " GHz"; }
+std::string ghz_text(double mhz) { return format_fixed(mhz / 1000, ghz_decimals) + " GHz"; }
 
 std::string clock_trend_text(const ClockTrend& trend) {
     const auto change = trend.change_percent();
     if (!change) return {};
     const std::string w = format_number(static_cast<double>(trend.window));
     return "前 " + w + " 次 " + ghz_text(*trend.early_mhz) + " → 后 " + w + " 次 " + ghz_text(*trend.late_mhz) + "，" +
-           signed_percent(*change);
+           percent_text(change, true, change_decimals);
 }
 
 std::string clock_reading(double clock_change, double score_change) {

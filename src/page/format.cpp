@@ -54,14 +54,34 @@ std::string group_digits(std::string s, std::size_t from_digits) {
     return s;
 }
 
-std::string format_number(double value, int decimals) { return group_digits(format_value(value, decimals)); }
+namespace {
+
+// The reader's minus sign, in place of the data's hyphen-minus.
+std::string with_minus(std::string s) {
+    if (s.starts_with('-')) s.replace(0, 1, minus);
+    return s;
+}
+
+}  // namespace
+
+std::string format_number(double value, int decimals) {
+    return with_minus(group_digits(format_value(value, decimals)));
+}
+
+std::string format_fixed(double value, int decimals) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return format_number(value);
+    std::string s = chars(value + 0.0, std::chars_format::fixed, decimals);
+    // What rounds to 0 has no sign.
+    if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return with_minus(group_digits(std::move(s)));
+}
 
 std::vector<std::string> format_alike(std::span<const double> values) {
     std::vector<std::string> texts;
     for (const double v : values) texts.push_back(format_value(v));
     const bool wide =
         std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return leading_digits(t) >= 5; });
-    for (std::string& t : texts) t = group_digits(std::move(t), wide ? 4 : 5);
+    for (std::string& t : texts) t = with_minus(group_digits(std::move(t), wide ? 4 : 5));
     return texts;
 }
 

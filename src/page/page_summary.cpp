@@ -52,16 +52,16 @@ void stability_row(Rows& rows, const stats::Stability& s) {
                  "r15-stability");
         return;
     }
+    const auto [low, high] = run_texts(all.low_run, all.high_run);
+    const std::string cut = format_number(static_cast<double>(all.cut));
     const std::string decided =
-        all.cut > 1
-            ? "第 " + format_number(static_cast<double>(all.cut)) + " 低的得分（" + run_text(all.low_run) + "）÷ 第 " +
-                  format_number(static_cast<double>(all.cut)) + " 高的得分（" + run_text(all.high_run) + "）"
-            : "最低分" + run_text(all.low_run) + " ÷ 最高分" + run_text(all.high_run);
+        all.cut > 1 ? "两端各去掉 5%：第 " + cut + " 低的得分（" + low + "）÷ 第 " + cut + " 高的得分（" + high + "）"
+                    : "最低分" + low + " ÷ 最高分" + high;
     const std::string note =
         s.provisional ? "少于 " + std::to_string(stats::min_runs) + " 次，最高与最低分多半出于偶然；" + decided
                       : decided + "，97% 及以上为通过";
     rows.add("稳定性",
-             escaped(percent_text(all.percent, false)) + " <b class=\"verdict " + std::string(b->tone) + "\">" +
+             escaped(stability_text(all.percent)) + " <b class=\"verdict " + std::string(b->tone) + "\">" +
                  std::string(b->word) + "</b>",
              note,
              "两端各去掉 5% 的运行（不足 1 次按 1 次计）后，最低分除以最高分；20 次及以下即最低分 ÷ 最高分；97% "
@@ -77,10 +77,10 @@ void early_late_row(Rows& rows, const stats::Reading& r) {
         return;
     }
     const std::string w = format_number(static_cast<double>(r.window));
-    rows.add(
-        "前后变化", escaped(percent_text(r.early_late, true)),
-        "后 " + w + " 次平均 " + format_number(*r.late, 1) + " 相对前 " + w + " 次平均 " + format_number(*r.early, 1),
-        hint, "r15-early-late");
+    rows.add("前后变化", escaped(percent_text(r.early_late, true, change_decimals)),
+             "后 " + w + " 次平均 " + format_fixed(*r.late, level_decimals) + " 相对前 " + w + " 次平均 " +
+                 format_fixed(*r.early, level_decimals),
+             hint, "r15-early-late");
 }
 
 void without_outliers_row(Rows& rows, const stats::Stability& s) {
@@ -88,14 +88,14 @@ void without_outliers_row(Rows& rows, const stats::Stability& s) {
     // Appended piece by piece: a literal put before a temporary string trips
     // GCC 12's -Wrestrict at -O3.
     std::string value = "稳定性 ";
-    value += percent_text(r.percent, false);
+    value += stability_text(r.percent);
     if (const std::optional<Badge> b = badge(s, r)) {
         value += " ";
         value += b->word;
     }
     if (r.early_late) {
         value += "，前后变化 ";
-        value += percent_text(r.early_late, true);
+        value += percent_text(r.early_late, true, change_decimals);
     }
     value += "，趋势 ";
     value += trend_text(r);
@@ -116,7 +116,10 @@ void clock_row(Rows& rows, bool run_mode, std::span<const runs::ScoreClock> cloc
         return;
     }
     if (s.all.window == 0) {
-        rows.add("频率", "—", "少于 " + std::to_string(2 * stats::least_window) + " 次，不作比较", hint, "r15-clock");
+        // Too few runs to compare early and late: their mean clock still tells.
+        const ClockTrend every = clock_trend(clocks, clocks.size());
+        rows.add("频率", every.early_mhz ? escaped("平均 " + ghz_text(*every.early_mhz)) : "—",
+                 "少于 " + std::to_string(2 * stats::least_window) + " 次，不比较前后", hint, "r15-clock");
         return;
     }
     const ClockTrend trend = clock_trend(clocks, s.all.window);
@@ -177,15 +180,16 @@ void append_summary(std::string& out, const Figures& f, std::span<const double> 
         out += "</dl>\n<p>结果日志中没有得分。</p>\n</aside>\n";
         return;
     }
-    rows.add("平均值", escaped(format_number(st.mean, 2)), s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "",
-             "所有得分的算术平均");
-    rows.add("中位数", escaped(s.median ? format_number(*s.median, 2) : "—"), "", "一半得分高于它，一半低于它");
+    rows.add("平均值", escaped(format_fixed(st.mean, level_decimals)),
+             s.outlier_count > 0 ? "含离群值；典型水平看中位数" : "", "所有得分的算术平均");
+    rows.add("中位数", escaped(s.median ? format_fixed(*s.median, level_decimals) : "—"), "",
+             "一半得分高于它，一半低于它");
     rows.add("最大值", escaped(format_number(st.max) + "（" + run_text(st.max_index) + "）"), "", "最高的一次得分");
     rows.add("最小值", escaped(format_number(st.min) + "（" + run_text(st.min_index) + "）"), "", "最低的一次得分");
-    rows.add("标准差", escaped(format_number(st.stddev, 2)), "", "得分离平均值的总体标准差");
-    rows.add("绝对中位差", escaped(s.mad ? format_number(*s.mad, 2) : "—"), "各次与中位数之差的中位数",
+    rows.add("标准差", escaped(format_fixed(st.stddev, level_decimals)), "", "得分离平均值的总体标准差");
+    rows.add("绝对中位差", escaped(s.mad ? format_fixed(*s.mad, level_decimals) : "—"), "各次与中位数之差的中位数",
              "MAD：各次得分与中位数之差（取绝对值）的中位数，个别异常的一次几乎不影响它");
-    rows.add("变异系数", escaped(percent_text(st.variation, false)), "", "标准差 ÷ 平均值");
+    rows.add("变异系数", escaped(percent_text(st.variation, false, stability_decimals)), "", "标准差 ÷ 平均值");
     early_late_row(rows, s.all);
     rows.add(
         "趋势", escaped(trend_text(s.all)),

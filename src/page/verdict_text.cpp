@@ -1,16 +1,26 @@
 #include "page/verdict_text.h"
 
+#include <array>
+#include <vector>
+
 #include "page/format.h"
 
 namespace page {
 
 std::string run_text(std::size_t index) { return "第 " + format_number(static_cast<double>(index) + 1) + " 次"; }
 
+std::pair<std::string, std::string> run_texts(std::size_t a, std::size_t b) {
+    const std::array<double, 2> runs = {static_cast<double>(a) + 1, static_cast<double>(b) + 1};
+    const std::vector<std::string> texts = format_alike(runs);
+    return {"第 " + texts[0] + " 次", "第 " + texts[1] + " 次"};
+}
+
 // Built by appending to the sign: a literal put before a temporary string
 // trips GCC 12's -Wrestrict at -O3. No sign on what rounds to 0.
 std::string signed_number(double v, bool with_sign, int decimals) {
-    const std::string digits = format_number(v, decimals);
-    std::string text = with_sign && v > 0 && digits != "0" ? "+" : "";
+    const std::string digits = format_fixed(v, decimals);
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    std::string text = with_sign && v > 0 && !zero ? "+" : "";
     text += digits;
     return text;
 }
@@ -21,6 +31,8 @@ std::string percent_text(const std::optional<double>& p, bool with_sign, int dec
     text += "%";
     return text;
 }
+
+std::string stability_text(const std::optional<double>& p) { return percent_text(p, false, stability_decimals); }
 
 std::optional<Badge> badge(const stats::Stability& s, const stats::Reading& r) {
     if (!r.pass) return std::nullopt;
@@ -33,10 +45,10 @@ namespace {
 // "全程 −120.5 ± 3.2 分，−8%": over the whole series, which a reader can
 // picture whatever its length.
 std::string change_and_margin(const stats::Reading& r) {
-    std::string text = "全程 " + signed_number(*r.change, true, 1);
-    if (r.change_margin) text += " ± " + format_number(*r.change_margin, 1);
+    std::string text = "全程 " + signed_number(*r.change, true, level_decimals);
+    if (r.change_margin) text += " ± " + format_fixed(*r.change_margin, level_decimals);
     text += " 分";
-    if (r.change_percent) text += "，" + percent_text(r.change_percent, true, 1);
+    if (r.change_percent) text += "，" + percent_text(r.change_percent, true, change_decimals);
     return text;
 }
 
@@ -49,7 +61,8 @@ std::string trend_text(const stats::Reading& r) {
     if (r.trend_clear) {
         return "可忽略（" + change_and_margin(r) + "，不足 " + format_number(stats::negligible_change) + "%）";
     }
-    if (*r.change_margin == 0) return "持平（全程 0 分）";  // no scatter and no slope: equal scores
+    if (*r.change_margin == 0)
+        return "持平（全程 " + format_fixed(0, level_decimals) + " 分）";  // no scatter and no slope: equal scores
     return "在波动内（" + change_and_margin(r) + "）";
 }
 
@@ -61,32 +74,37 @@ std::string_view direction_word(const stats::Reading& r) {
 std::string cold_text(const stats::Stability& s) {
     if (s.cold == 0 || !s.cold_percent) return "";
     const std::string first = s.cold == 1 ? "首次" : "前 " + std::to_string(s.cold) + " 次";
-    return first + "（冷机）高于其余 " + format_value(*s.cold_percent, 1) + "%";
+    return first + "（冷机）高于其余 " + percent_text(s.cold_percent, false, change_decimals);
 }
 
 std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock) {
     std::string out = format_number(static_cast<double>(st.nums)) + " 次";
     const auto part = [&out](const std::string& text) { out += " · " + text; };
-    if (s.median) part("中位数 " + format_number(*s.median, 1));
+    if (s.median) part("中位数 " + format_fixed(*s.median, level_decimals));
     if (const std::string cold = cold_text(s); !cold.empty()) part(cold);
-    // Early against late, and the word, from the runs that are no outliers.
+    // Early against late, and the word, from the runs that are no outliers,
+    // as the summary's row of them says; it says so.
     const stats::Reading& steady = s.steady();
     if (steady.early && steady.late) {
         const std::string w = format_number(static_cast<double>(steady.window));
-        part("前 " + w + " 次 " + format_number(*steady.early) + " → 后 " + w + " 次 " + format_number(*steady.late) +
-             "（" + percent_text(steady.early_late, true, 1) + "，" + std::string(direction_word(steady)) + "）");
+        std::string change = "前 " + w + " 次 " + format_fixed(*steady.early, level_decimals) + " → 后 " + w + " 次 " +
+                             format_fixed(*steady.late, level_decimals) + "（" +
+                             percent_text(steady.early_late, true, change_decimals) + "，" +
+                             std::string(direction_word(steady));
+        if (s.without_outliers) change += "，不计离群值";
+        part(change + "）");
     }
     if (!clock.empty()) part(std::string(clock));
     const std::optional<Badge> b = badge(s, s.all);
     if (b) {
-        std::string stability = "稳定性 " + percent_text(s.all.percent, false) + " " + std::string(b->word);
+        std::string stability = "稳定性 " + stability_text(s.all.percent) + " " + std::string(b->word);
         if (s.provisional) stability += "（少于 " + std::to_string(stats::min_runs) + " 次）";
         // Without the outliers, where that reads otherwise: from 21 runs on
         // the figure leaves the most extreme runs out anyway.
         if (s.without_outliers && s.without_outliers->percent &&
-            percent_text(s.without_outliers->percent, false) != percent_text(s.all.percent, false)) {
+            stability_text(s.without_outliers->percent) != stability_text(s.all.percent)) {
             stability += "，不计 " + format_number(static_cast<double>(s.outlier_count)) + " 次离群值 " +
-                         percent_text(s.without_outliers->percent, false);
+                         stability_text(s.without_outliers->percent);
         }
         part(stability);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "page/figures.h"
 #include "stats/stability.h"
@@ -15,10 +16,16 @@ namespace page {
 
 // "第 12 次": runs counted from 1, as the console lists them.
 std::string run_text(std::size_t index);
-// `with_sign` puts "+" before a rise that doesn't round to 0.
-std::string signed_number(double v, bool with_sign, int decimals = 2);
-// "-7.46%"; "—" where absent.
-std::string percent_text(const std::optional<double>& p, bool with_sign, int decimals = 2);
+// Two runs named together, their numbers grouped alike: "第 3,589 次" and
+// "第 13,674 次".
+std::pair<std::string, std::string> run_texts(std::size_t a, std::size_t b);
+// Exactly `decimals` after the point, the minus "−"; `with_sign` puts "+"
+// before a rise that doesn't round to 0.
+std::string signed_number(double v, bool with_sign, int decimals);
+// "−7.5%"; "—" where absent.
+std::string percent_text(const std::optional<double>& p, bool with_sign, int decimals);
+// The stability figure: "97.00%".
+std::string stability_text(const std::optional<double>& p);
 
 // The badge beside the stability figure: "通过" or "未通过", or
 // "仅供参考" on a series too short to be judged.

@@ -250,7 +250,7 @@ test("a 20-run page: marks, tooltip on a point, offline, no errors", async () =>
   for (const i of [0, 7, 19]) {
     const box = await page.locator(`${FIRST} g.symbols circle`).nth(i).boundingBox();
     const text = await tooltipAt(page, box.x + box.width / 2, box.y + box.height / 2);
-    assert.match(text, new RegExp(`^第 ${i + 1} 次得分：${scores[i]}\\n循环次数：${i}\\n与中位数之差：[+-]?\\d`));
+    assert.match(text, new RegExp(`^第 ${i + 1} 次得分：${scores[i]}\\n循环次数：${i}\\n与中位数之差：[+−]?\\d+\\.\\d$`));
   }
   await page.screenshot({ path: path.join(artifacts, "chart-20-tooltip.png"), fullPage: true });
   await page.mouse.move(2, 2);
@@ -691,7 +691,7 @@ test("a run-mode series with the stand-in: each run's clock in the tooltip, the 
     assert.ok(clocks.low[i] <= clocks.mean[i], `run ${i + 1}`);
   }
   assert.deepEqual(clocks.mean[3], clocks.mean[4], "one run's two scores");
-  const ghz = (mhz) => (mhz / 1000).toFixed(2).replace(/\.?0+$/, "");
+  const ghz = (mhz) => (mhz / 1000).toFixed(2);
 
   // The tooltip, on the fitted view's points.
   for (const i of [0, 2, 4]) {
@@ -719,12 +719,18 @@ test("a run-mode series with the stand-in: each run's clock in the tooltip, the 
   }
   assert.ok(drawn.ticks.length >= 2 && drawn.ticks.every((x) => x > drawn.frame.right), `${drawn.ticks}`);
   assert.equal(drawn.name, "频率 GHz");
+  // Keyed in the legend, and dotted apart from the dashed average.
+  assert.equal(await page.locator(`${FITTED} text.key-clock`).textContent(), "频率");
+  const stroke = (sel) => page.locator(`${FITTED} ${sel}`).first().evaluate((e) => [e.getAttribute("stroke"), e.getAttribute("stroke-dasharray")]);
+  const [clockColour, clockDash] = await stroke("path.clock-line");
+  const [meanColour, meanDash] = await stroke("g.mark-line line");
+  assert.ok(clockColour !== meanColour && clockDash !== meanDash, `${clockColour} ${clockDash} / ${meanColour} ${meanDash}`);
   assert.equal(await page.locator(`${FIRST} path.clock-line`).count(), 0);
 
   // The summary: early against late clock, beside the score.
   const row = await figure(page, "r15-clock");
   // Six runs: windows of three, as for the score.
-  assert.match(row, /^前 3 次 \d+(\.\d+)? GHz → 后 3 次 \d+(\.\d+)? GHz，([+−]\d+|±0)%$/);
+  assert.match(row, /^前 3 次 \d+\.\d\d GHz → 后 3 次 \d+\.\d\d GHz，[+−]?\d+\.\d%$/);
   assert.match(await page.locator("#r15-clock small").textContent(), /^(得分随频率|频率)/);
   // The headline carries the same, with its reading.
   const reading = (await page.locator("#r15-clock small").textContent()).trim();
@@ -851,11 +857,11 @@ function steadyWith(odd, at) {
 }
 const drift500 = Array.from({ length: 500 }, (_, i) => Math.round(1550 - (130 * i) / 499 + 8 * Math.sin(i * 1.3)));
 const verdictSeries = [
-  { name: "2", scores: [1500, 1485], headline: /^2 次 · 中位数 1492\.5 · 稳定性 99% 仅供参考（少于 10 次）/, badge: "provisional" },
+  { name: "2", scores: [1500, 1485], headline: /^2 次 · 中位数 1492\.5 · 稳定性 99\.00% 仅供参考（少于 10 次）/, badge: "provisional" },
   {
     name: "10-flat",
     scores: [1502, 1497, 1500, 1495, 1503, 1499, 1501, 1496, 1500, 1494],
-    headline: /^10 次 · 中位数 1499\.5 · 前 3 次 1500 → 后 3 次 1497（-0\.2%，无明显升降） · 稳定性 99\.4% 通过/,
+    headline: /^10 次 · 中位数 1499\.5 · 前 3 次 1499\.7 → 后 3 次 1496\.7（−0\.2%，无明显升降） · 稳定性 99\.40% 通过/,
     badge: "pass",
     trend: /^在波动内（/,
   },
@@ -865,18 +871,18 @@ const verdictSeries = [
       const r = random(5);
       return Array.from({ length: 60 }, () => 3260 + Math.trunc(r() * 80));
     })(),
-    headline: /^60 次 · 中位数 3\d{3}(\.5)? · 前 6 次 3\d{3} → 后 6 次 3\d{3}（[+-]?\d+(\.\d)?%，无明显升降） · 稳定性 9\d(\.\d+)?% /,
+    headline: /^60 次 · 中位数 3\d{3}\.[05] · 前 6 次 3\d{3}\.\d → 后 6 次 3\d{3}\.\d（[+−]?\d+\.\d%，无明显升降） · 稳定性 9\d\.\d\d% /,
   },
   {
     name: "500-drift",
     scores: drift500,
-    headline: /^500 次 · 中位数 1484\.5 · 前 50 次 1544 → 后 50 次 1427（-7\.6%，持续下降） · 稳定性 92\.48% 未通过/,
+    headline: /^500 次 · 中位数 1484\.5 · 前 50 次 1543\.7 → 后 50 次 1426\.6（−7\.6%，持续下降） · 稳定性 92\.48% 未通过/,
     badge: "fail",
   },
   {
     name: "30-1e300",
     scores: steadyWith("1e300", 20),
-    headline: /^30 次 · 中位数 1498 · 前 3 次 1498 → 后 3 次 1499（0%，无明显升降） · 稳定性 99\.73% 通过 · /,
+    headline: /^30 次 · 中位数 1498\.0 · 前 3 次 1498\.0 → 后 3 次 1498\.7（0\.0%，无明显升降，不计离群值） · 稳定性 99\.73% 通过 · /,
     badge: "pass",
   },
 ];
@@ -895,6 +901,18 @@ test("the verdict at 1280 and 390 px: headline, badge, the header whole, both vi
       assert.match(await page.locator("#r15-headline").textContent(), c.headline, what);
       if (c.badge) assert.equal(await page.locator("#r15-stability .verdict").getAttribute("class"), `verdict ${c.badge}`, what);
       if (c.trend) assert.match(await figure(page, "r15-trend"), c.trend, what);
+      // No word broken by the line's wrap: the badge's word stands on one line.
+      const word = await page.locator("#r15-headline").evaluate((h) => {
+        const node = h.firstChild;
+        const at = node.textContent.search(/未通过|仅供参考|通过/);
+        if (at < 0) return null;
+        const range = document.createRange();
+        const length = node.textContent.slice(at).match(/^(未通过|仅供参考|通过)/)[0].length;
+        range.setStart(node, at);
+        range.setEnd(node, at + length);
+        return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+      });
+      if (word !== null) assert.equal(word, 1, `${what}: the verdict's word broken`);
       // The header wraps rather than cutting: the CPU and the OS show.
       const header = await page.locator("#r15-context").evaluate((h) => ({ scroll: h.scrollWidth, client: h.clientWidth }));
       assert.ok(header.scroll <= header.client, `${what}: header ${JSON.stringify(header)}`);
@@ -928,7 +946,7 @@ test("one 1e300 run: the fitted view keeps to the others, in all runs and zoomed
   const tip = await tooltipAt(page, p.x, p.y + 2, FITTED_TIP);
   assert.match(tip, /^第 21 次得分：1e\+300\n循环次数：20\n与中位数之差：\+1e\+300\n离群值，图中画在边上$/);
   await page.keyboard.press("Escape");
-  assert.match(await figure(page, "r15-without-outliers"), /^稳定性 99\.73% 通过，前后变化 \+0\.04%，趋势 在波动内/);
+  assert.match(await figure(page, "r15-without-outliers"), /^稳定性 99\.73% 通过，前后变化 0\.0%，趋势 在波动内/);
   await closeClean(opened);
 });
 
@@ -977,6 +995,7 @@ test("the 500-run drift's headline in the page, the PNG and the clipboard", asyn
   assert.match(said, /按得分缩放 .*第 1–500 次，共 500 次/);
   assert.match(said, /得分曲线 {2}纵轴上限 2500/);
   assert.ok(drawn.texts.includes("未通过"), "the badge's word");
+  assert.ok(!said.includes("拖动"), `the PNG says nothing of the mouse: ${said}`);
   for (const term of ["稳定性", "前后变化", "趋势", "滑动平均", "离群值"]) assert.ok(drawn.texts.includes(term), term);
   const size = await decodedSize(image);
   assert.deepEqual(size, { width: 2 * drawn.width, height: 2 * drawn.height });

@@ -62,6 +62,17 @@ TEST(SharedCases, NumbersAsShown) {
         const double value = nan ? std::nan("") : c["value"].number();
         EXPECT_EQ(page::format_number(value, static_cast<int>(c["digits"].number())), c["text"].string()) << value;
     }
+    for (const auto& c : cases()["formatFixed"].array()) {
+        const bool nan = std::holds_alternative<std::nullptr_t>(c["value"].v);
+        const double value = nan ? std::nan("") : c["value"].number();
+        EXPECT_EQ(page::format_fixed(value, static_cast<int>(c["digits"].number())), c["text"].string())
+            << c["what"].string();
+    }
+    const auto& d = cases()["decimals"];
+    EXPECT_EQ(d["level"].number(), page::level_decimals);
+    EXPECT_EQ(d["stability"].number(), page::stability_decimals);
+    EXPECT_EQ(d["change"].number(), page::change_decimals);
+    EXPECT_EQ(d["ghz"].number(), page::ghz_decimals);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "mini_json.h"
 #include "page/format.h"
+#include "page/page_context.h"
 #include "page/page_data.h"
 #include "stats/rolling_mean.h"
 #include "stats/stability.h"
@@ -66,6 +67,15 @@ TEST(ChartPage, DataObjectCarriesTheChartAndTheFigures) {
     // Fields the script never read are gone.
     for (const char* unread : {"\"tooltip\"", "\"type\"", "\"lineStyle\""})
         EXPECT_EQ(json_of(page).find(unread), std::string::npos) << unread;
+}
+
+// Too few runs to compare the clock early and late: their mean still shows.
+TEST(ChartPage, ClockRowBelowSixRunsShowsTheMeanClock) {
+    page::PageContext c;
+    c.run_times = page::RunTimes{};
+    c.score_clocks = {platform::RunClock{4150, 4000}, std::nullopt, platform::RunClock{3750, 3600}};
+    const std::string page = page::chart_page(Scores{1501, 1490, 1488}, c);
+    EXPECT_EQ(between(between(page, "id=\"r15-clock\"", "</dd>"), "<span class=\"v\">", "</span>"), "平均 3.95 GHz");
 }
 
 TEST(ChartPage, EmptyListStillCarriesTheSettings) {

@@ -8,7 +8,7 @@ import { test } from "node:test";
 import { boundAxis, niceStep, runAxis } from "../../src/page/browser/axes.js";
 import { decimate, extremes } from "../../src/page/browser/decimate.js";
 import { csvText } from "../../src/page/browser/export.js";
-import { formatAlike, formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
+import { decimals, formatAlike, formatFixed, formatNumber, groupDigits, textWidth } from "../../src/page/browser/format.js";
 import { placeLabels } from "../../src/page/browser/labels.js";
 import { layOut } from "../../src/page/browser/layout.js";
 import { chart } from "./chart_settings.mjs";
@@ -57,6 +57,8 @@ test("digit groups", () => {
 
 test("numbers as shown", () => {
   for (const c of cases.formatNumber) assert.equal(formatNumber(c.value ?? NaN, c.digits), c.text, String(c.value));
+  for (const c of cases.formatFixed) assert.equal(formatFixed(c.value ?? NaN, c.digits), c.text, c.what);
+  assert.deepEqual(decimals, cases.decimals);
 });
 
 test("text widths", () => {

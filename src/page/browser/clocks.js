@@ -1,15 +1,16 @@
 // Each run's CPU clock, where the program measured it: in the tooltip, as a
 // thin line on its own axis at the right of the fitted view, and in the CSV.
 import { fittedAxis, scale } from "./axes.js";
-import { formatNumber } from "./format.js";
+import { decimals, formatFixed, formatNumber } from "./format.js";
 import { look } from "./look.js";
+import { clockStroke } from "./render.js";
 
 // Room at the fitted view's right for the clock axis's labels.
 export const clockAxisWidth = 44;
 // The least span of the clock axis, in MHz.
 const steadySpan = 200;
 
-export const ghz = (mhz, digits = 2) => `${formatNumber(mhz / 1000, digits)} GHz`;
+export const ghz = (mhz) => `${formatFixed(mhz / 1000, decimals.ghz)} GHz`;
 
 // The tooltip's line for run i; none when the page has no clocks.
 export function clockLine(clocks, i) {
@@ -49,10 +50,10 @@ export function clockLayer(v, clocks) {
     piece.push(`${n(v.px(i))} ${n(toY(mhz))}`);
   }
   const d = pieces.map((p) => `M${p.join(" ")}${p.length === 1 ? "h0" : ""}`).join("");
-  const { colour, width } = look.clock;
+  const { colour, axisWidth } = look.clock;
   const out = [`<g class="clock" data-lower="${axis.lower}" data-upper="${axis.upper}">`];
-  out.push(`<path class="clock-line" fill="none" stroke="${colour}" stroke-width="${width}" stroke-linejoin="round" stroke-linecap="round" d="${d}"/>`);
-  out.push(`<path stroke="${colour}" stroke-width="${width}" d="M${n(f.right)} ${n(f.top)}V${n(f.bottom)}`);
+  out.push(`<path class="clock-line" ${clockStroke()} stroke-linejoin="round" d="${d}"/>`);
+  out.push(`<path stroke="${colour}" stroke-width="${axisWidth}" d="M${n(f.right)} ${n(f.top)}V${n(f.bottom)}`);
   for (const t of axis.ticks) out.push(`M${n(f.right)} ${n(toY(t))}h5`);
   out.push('"/>');
   for (const t of axis.ticks) {

@@ -23,11 +23,28 @@ function rounded(v, digits) {
   return tie && last % 2 ? s.slice(0, at) + (last - 1) + s.slice(at + 1) : s;
 }
 
+// The minus sign the reader sees; page data keeps "-".
+export const minus = "\u2212";
+const withMinus = (text) => text.replace(/^-/, minus);
+
+// Decimals by kind of figure, the same wherever it shows (the program's
+// format.h holds the same).
+export const decimals = { level: 1, stability: 2, change: 1, ghz: 2 };
+
 // Whole numbers in full up to 1e15, else four significant digits with an
 // exponent; at most `digits` after the point, trailing zeros dropped; then
-// grouped for reading.
+// grouped for reading, with the reader's minus.
 export function formatNumber(v, digits = 0) {
-  return groupDigits(plainValue(v, digits));
+  return withMinus(groupDigits(plainValue(v, digits)));
+}
+
+// The same with exactly `digits` after the point, zeros kept.
+export function formatFixed(v, digits) {
+  if (!Number.isFinite(v) || Math.abs(v) >= 1e15) return formatNumber(v);
+  let s = rounded(v, digits);
+  // What rounds to 0 has no sign.
+  if (/^-[0.]*$/.test(s)) s = s.slice(1);
+  return withMinus(groupDigits(s));
 }
 
 function plainValue(v, digits) {
@@ -44,13 +61,17 @@ function plainValue(v, digits) {
 export function formatAlike(values, digits = 0) {
   const plain = values.map((v) => plainValue(v, digits));
   const from = plain.some((t) => /^-?\d{5}/.test(t)) ? 4 : 5;
-  return plain.map((t) => groupDigits(t, from));
+  return plain.map((t) => withMinus(groupDigits(t, from)));
 }
 
-// v - m, even where the difference itself would overflow.
+// v - m, a level's kind of figure, even where the difference itself would
+// overflow.
 export function formatDifference(v, m) {
   const e = v - m;
-  if (Number.isFinite(e)) return (e > 0 ? "+" : "") + formatNumber(e, 2);
+  if (Number.isFinite(e)) {
+    const text = formatFixed(e, decimals.level);
+    return (e > 0 && /[1-9]/.test(text) ? "+" : "") + text;
+  }
   const [mantissa, exponent] = (v / 2 - m / 2).toExponential(12).split("e");
   let k = parseFloat(mantissa) * 2;
   let x = Number(exponent);
@@ -58,7 +79,7 @@ export function formatDifference(v, m) {
     k /= 10;
     x += 1;
   }
-  return (k > 0 ? "+" : "") + k.toFixed(3).replace(/\.?0+$/, "") + "e+" + x;
+  return (k > 0 ? "+" : minus) + Math.abs(k).toFixed(3).replace(/\.?0+$/, "") + "e+" + x;
 }
 
 // Rough advance of a text in the page's fonts, for sizing label boxes.

@@ -29,11 +29,11 @@ export function wrapText(text, width, size) {
 const pad = 16;
 const term = 100; // the summary's values start this far into their column
 
-// What a view's caption says, without its button.
+// What a view's caption says, without its button or how to zoom.
 function captionOf(chart) {
   const caption = chart.closest("figure")?.querySelector("figcaption");
   if (!caption) return "";
-  return [...caption.querySelectorAll("b, span")].map((e) => e.textContent.trim()).filter(Boolean).join("  ");
+  return [...caption.querySelectorAll("b, span:not(.hint)")].map((e) => e.textContent.trim()).filter(Boolean).join("  ");
 }
 
 // One SVG of it all, as wide as the views (in CSS pixels). Returns {svg,

@@ -3,7 +3,7 @@
 import { boundAxis, fittedAxis, runAxis, scale } from "./axes.js";
 import { decimate, extremes } from "./decimate.js";
 import { fittedSpan } from "./fit.js";
-import { formatAlike, formatNumber, textWidth } from "./format.js";
+import { decimals, formatAlike, formatFixed, formatNumber, textWidth } from "./format.js";
 import { placeLabels } from "./labels.js";
 import { look } from "./look.js";
 
@@ -22,7 +22,8 @@ export const spareSample = 28;
 // an outlier, earlier: the series compared with, {span: {min, max}} (the
 // last five optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to, right: extra
-// room at the right for a second axis (optional)}
+// room at the right for a second axis, clock: whether the clock line is
+// drawn (both optional)}
 export function layOut(series, view) {
   const { data, nums, mean, all, chart } = series;
   const { width, height, mode } = view;
@@ -56,7 +57,7 @@ export function layOut(series, view) {
   const py = (v) => toY(Math.min(Math.max(v, y.lower), y.upper));
   const out = { frame, x, y, px, py, from, to, mode, chart, line: [], runs: [], clipped: [], below: [], marks: [], symbols: false };
   if (!nums) {
-    out.legend = legend(frame, chart.series, null);
+    out.legend = legend(frame, chart.series, null, []);
     out.taken = [out.legend.box, nameBox(frame, chart.y)];
     return out;
   }
@@ -79,10 +80,17 @@ export function layOut(series, view) {
     else if (data[i] < y.lower) edge(out.below, p.x);
   }
   const offAxis = out.clipped.length > 0 || out.below.length > 0;
-  out.legend = legend(frame, chart.series, offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null);
-  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, chart.y)];
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
   out.rolling = rollingLine(series.rolling, out.runs, px, py);
+  // A key for each line beside the series: the rolling mean, the clock.
+  const keys = [];
+  if (out.rolling.length) keys.push({ kind: "rolling", text: rollingName });
+  if (view.clock) keys.push({ kind: "clock", text: clockName });
+  const meanText = `${chart.average} ${formatFixed(mean, decimals.level)}`;
+  const meanWidth = textWidth(meanText, fonts.mark) + 12;
+  const note = offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null;
+  out.legend = legend(frame, chart.series, note, keys, meanWidth + spareSample);
+  out.taken = [out.legend.box, ...out.legend.notes, nameBox(frame, chart.y)];
   out.outliers = (series.outliers ?? [])
     .filter((i) => i >= from && i <= to)
     .map((i) => ({ index: i, x: px(i), y: py(data[i]) }));
@@ -95,11 +103,9 @@ export function layOut(series, view) {
     out.marks.push(mark);
     requests.push({ kind: "mark", x: mark.x, y: mark.y, w: textWidth(text, fonts.mark) + 16, h: labelHeight, side });
   }
-  const meanText = `${chart.average} ${formatNumber(mean, 2)}`;
   // The fitted axis may leave out a mean that an outlier pulls away: no line then.
   const meanShown = mode === "bound" || (mean >= y.lower && mean <= y.upper);
   out.mean = { y: meanShown ? py(mean) : null, text: meanText };
-  const meanWidth = textWidth(meanText, fonts.mark) + 12;
   // Where the series crowds the line, the label goes beside the legend,
   // with a piece of dashed line to say what it names.
   const spare = { x: frame.right - meanWidth - spareSample, y: 5, w: meanWidth + spareSample, h: labelHeight };
@@ -154,16 +160,43 @@ function frameOf(width, height, left, right = 0) {
 
 const clipNote = (chart) => `超出 ${chart.bound}，截于顶边`;
 const edgeNote = "离群值，画在边上";
+const rollingName = "滑动平均";
+const clockName = "频率";
+// A key's sample of its line, before its name.
+export const keySample = 22;
+// The legend's second row, below the first and right of the axis's name.
+const rowHeight = 18;
+const secondRowIndent = 32;
 
-// The series' name, and the note on runs drawn at the axis' edge (null
-// where there are none), above the plot from its left edge (the right end
-// is the average label's spare place).
-function legend(frame, name, note) {
+// The series' name, the note on runs drawn at the axis' edge (null where
+// there are none) and the keys [{kind, text}] of the other lines, in a row
+// above the plot from its left edge; its last `reserve` pixels are the
+// average label's spare place, and keys that would reach into it go on a
+// second row, clear of the axis's name. Each of them takes a box of `notes`.
+function legend(frame, name, note, keys, reserve = 0) {
   const w = 36 + textWidth(name, fonts.legend);
-  const noteWidth = note ? 24 + 14 + textWidth(note, fonts.legend) : 0;
   const x = frame.left;
-  const notes = note ? [{ x: x + w + 24, y: 6, w: noteWidth - 24, h: 20 }] : [];
-  return { x, y: 20, box: { x, y: 6, w, h: 20 }, name, note, notes, noteX: x + w + 24 };
+  const notes = [];
+  let at = x + w + 24;
+  const noteX = at;
+  if (note) {
+    const noteWidth = 14 + textWidth(note, fonts.legend);
+    notes.push({ x: at, y: 6, w: noteWidth, h: 20 });
+    at += noteWidth + 24;
+  }
+  let row = 0;
+  const placed = keys.map((k) => {
+    const keyWidth = keySample + 6 + textWidth(k.text, fonts.legend);
+    if (row === 0 && at + keyWidth > frame.right - reserve) {
+      row = 1;
+      at = x + secondRowIndent;
+    }
+    notes.push({ x: at, y: 6 + row * rowHeight, w: keyWidth, h: 20 });
+    const key = { ...k, x: at, y: 20 + row * rowHeight };
+    at += keyWidth + 20;
+    return key;
+  });
+  return { x, y: 20, box: { x, y: 6, w, h: 20 }, name, note, notes, noteX, keys: placed };
 }
 
 function nameBox(frame, name) {

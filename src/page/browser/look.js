@@ -14,7 +14,7 @@ export const look = {
   axis: { colour: "#2b3a42", width: 1.5 },
   clipMark: { fill: "#ffb300", stroke: "#5d4037" },
   rolling: { colour: "#ffd43b", width: 2, halo: "#3b2f00", haloOpacity: 0.55, haloWidth: 4.5 },
-  outlier: { colour: "#e8590c", width: 2.5, r: 8 },
+  outlier: { colour: "#a63d00", width: 2.5, r: 8 },
   meanLine: { colour: "#263238", width: 2, dash: "10 6", sampleDash: "6 3", labelFill: "#fff", labelOpacity: 0.85 },
   // The highest score's mark in the series' colour, the lowest's in its own.
   marks: { max: seriesColour, min: "#1d4e89", text: "#fff", r: 6, ring: "#fff", ringWidth: 2 },
@@ -22,7 +22,9 @@ export const look = {
   selection: { colour: "#1c2b33", opacity: 0.15, dash: "4 3" },
   guide: { colour: "#263238", opacity: 0.5 },
   dot: { r: 7, fill: "#fff", width: 3 },
-  clock: { colour: "#1b5e20", width: 1.5 },
+  // Dotted, in a colour of its own: never taken for the dashed average
+  // where it lies on it.
+  clock: { colour: "#4a148c", width: 2.5, dash: "0.5 4.5", axisWidth: 1.5 },
   // The series compared with, faint under this one.
   earlier: { colour: "#1c2b33", width: 2.5, opacity: 0.4 },
 };

@@ -2,7 +2,7 @@
 // Every text is escaped; every number is a finite pixel coordinate rounded
 // to a tenth.
 import { formatAlike } from "./format.js";
-import { spareSample } from "./layout.js";
+import { keySample, spareSample } from "./layout.js";
 import { look } from "./look.js";
 
 function n(v) {
@@ -39,6 +39,12 @@ function axes(v) {
   return out.join("");
 }
 
+// The clock line's stroke, dotted apart from the dashed average.
+export function clockStroke() {
+  const c = look.clock;
+  return `fill="none" stroke="${c.colour}" stroke-width="${c.width}" stroke-dasharray="${c.dash}" stroke-linecap="round"`;
+}
+
 function clipPath(d) {
   return `<path class="clip-mark" fill="${look.clipMark.fill}" stroke="${look.clipMark.stroke}" d="${d}"/>`;
 }
@@ -52,6 +58,17 @@ function legend(v) {
   if (l.note) {
     out.push(clipPath(`M${n(l.noteX + 6)} ${n(l.y - 11)}l6 11h-12z`));
     out.push(text(l.noteX + 18, l.y, "start", l.note, "legend", "legend"));
+  }
+  for (const k of l.keys ?? []) {
+    const d = `M${n(k.x)} ${n(k.y - 5)}h${keySample}`;
+    if (k.kind === "rolling") {
+      const r = look.rolling;
+      out.push(`<path stroke="${r.halo}" stroke-opacity="${r.haloOpacity}" stroke-width="${r.haloWidth}" d="${d}"/>`);
+      out.push(`<path stroke="${r.colour}" stroke-width="${r.width}" d="${d}"/>`);
+    } else {
+      out.push(`<path ${clockStroke()} d="${d}"/>`);
+    }
+    out.push(text(k.x + keySample + 6, k.y, "start", k.text, `legend key-${k.kind}`, "legend"));
   }
   out.push("</g>");
   return out.join("");

@@ -43,7 +43,14 @@ export class View {
     if (drawn === this.drawn) return this.shade();
     const { mode } = this.options;
     const clocks = mode === "fitted" ? this.series.clocks : null;
-    this.layout = layOut(this.series, { width, height, mode, ...this.range, right: clocks ? clockAxisWidth : 0 });
+    this.layout = layOut(this.series, {
+      width,
+      height,
+      mode,
+      ...this.range,
+      right: clocks ? clockAxisWidth : 0,
+      clock: Boolean(clocks),
+    });
     this.drawn = drawn;
     this.svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     this.svg.setAttribute("width", width);
