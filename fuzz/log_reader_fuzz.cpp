@@ -1,9 +1,10 @@
 // The result log reader: bytes in, the listed scores or the first failure
-// out. The same bytes fed in randomly sized blocks must give the same
-// outcome as one whole block, and the report lines and their score texts
-// must match a plain split of the whole buffer. Every scan kernel that the
-// processor runs must agree with the portable one, and a scan that keeps
-// scores only with one that keeps every report line. So that short inputs
+// out. The same bytes fed in randomly sized blocks, through every scan
+// kernel that the processor runs, must give the same outcome as one whole
+// block, and the report lines and their score texts must match a plain
+// split of the whole buffer. Each kernel on its own must agree with the
+// portable loop, and a scan that keeps scores only with one that keeps
+// every report line. So that short inputs
 // reach long lines too, the byte F5 (never found in UTF-8) followed by
 // bytes c and b stands for (c + 1) * 256 copies of b.
 #include <algorithm>
@@ -149,18 +150,21 @@ std::string inflate(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string inflated = inflate(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string_view bytes = inflated;
-    const Outcome whole = read_log(bytes, nullptr, scan::kernels::scan_portable);
-    for (const auto& k : scan::kernels::usable_kernels()) {
-        // The kernel on its own, from the line starts near the front (every
-        // alignment to its blocks), against the portable loop ...
-        const std::string_view front = bytes.substr(0, 4096);
-        for (std::size_t from = 0; from <= std::min<std::size_t>(front.size(), 128); ++from) {
-            if (from > 0 && front[from - 1] != '\n' && front[from - 1] != '\r') continue;
+    const Outcome whole = read_log(bytes, nullptr, scan::kernels::fastest_kernel());
+    // Each vector kernel on its own, from the line starts near the front
+    // (every alignment to its blocks), against the portable loop ...
+    const std::span<const scan::kernels::NamedKernel> kernels = scan::kernels::usable_kernels();
+    const std::string_view front = bytes.substr(0, 4096);
+    for (std::size_t from = 0; from <= std::min<std::size_t>(front.size(), 128); ++from) {
+        if (from > 0 && front[from - 1] != '\n' && front[from - 1] != '\r') continue;
+        const scan::kernels::Stop expected = scan::kernels::scan_portable(front, from);
+        for (const auto& k : kernels.subspan(1)) {
             const scan::kernels::Stop got = k.kernel(front, from);
-            const scan::kernels::Stop expected = scan::kernels::scan_portable(front, from);
             FUZZ_CHECK(got.at == expected.at && got.line_ends == expected.line_ends, bytes);
         }
-        // ... and in the scanner, fed in blocks.
+    }
+    // ... and every kernel in the scanner, fed in blocks.
+    for (const auto& k : kernels) {
         Blocks blocks(bytes);
         FUZZ_CHECK(read_log(bytes, &blocks, k.kernel) == whole, bytes);
     }
