@@ -1,5 +1,4 @@
-// Axis ranges and their ticks. runAxis and boundAxis follow the same rules
-// as the program's own SVG (tests/page/chart_cases.json holds both to them).
+// Axis ranges and their ticks (tests/page/chart_cases.json has cases).
 
 // 1, 2, 2.5 or 5 times a power of ten, at least 1: scores and runs are
 // whole numbers, so are the ticks.

@@ -49,9 +49,8 @@ function columnExtremes(data, i, end, index) {
 }
 
 // Runs `from` ... `to` (inclusive) to draw, in order: all of them up to two
-// per column, else each column's first, lowest, highest and last run. The
-// program's own SVG decimates the whole series the same way. `index`, from
-// blockIndex, only makes it quicker.
+// per column, else each column's first, lowest, highest and last run.
+// `index`, from blockIndex, only makes it quicker.
 export function decimate(data, from, to, columns, index = null) {
   const nums = to - from + 1;
   const kept = [];

@@ -10,7 +10,7 @@ export function groupDigits(text, from = 5) {
   return m[1] + m[2].replace(/\B(?=(\d{3})+$)/g, ",") + m[3];
 }
 
-// toFixed and toExponential take a tie away from zero, the program's own
+// toFixed and toExponential take a tie away from zero, the program's
 // text takes the even digit: a tie that came out odd steps back one (an odd
 // digit needs no borrow).
 function rounded(v, digits) {

@@ -1,7 +1,6 @@
 // Places the mark labels and the average label where they cover neither
-// each other, nor what is already there (legend, axis names), nor the line.
-// The program's own SVG places its labels by the same rules; both are held
-// to tests/page/chart_cases.json.
+// each other, nor what is already there (legend, axis names), nor the line
+// (tests/page/chart_cases.json has cases).
 
 const cell = 4; // the line is remembered in cells of this many pixels
 const gap = 13; // from a mark's point to its label
