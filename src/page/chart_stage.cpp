@@ -23,6 +23,9 @@ PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::s
     if (!series) return c;
     c.run_times = series->times;
     if (series->score_clocks.size() == nums) c.score_clocks = series->score_clocks;
+    std::vector<std::size_t> runs;
+    for (std::size_t r = 0; r < series->run_scores.size(); ++r) runs.insert(runs.end(), series->run_scores[r], r + 1);
+    if (runs.size() == nums) c.score_runs = std::move(runs);
     return c;
 }
 

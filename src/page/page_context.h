@@ -27,6 +27,9 @@ struct PageContext {
     std::vector<std::string> notes;
     // One per score, or none at all (a prepared log, a log not followed).
     std::vector<runs::ScoreClock> score_clocks;
+    // The run (counted from 1) that wrote each score, or none at all where
+    // that is not known.
+    std::vector<std::size_t> score_runs;
     // The kept series to compare this one with; none kept, none shown.
     Comparisons compare;
 };

@@ -200,6 +200,12 @@ void append_page_data(std::string& out, std::span<const double> data, const Figu
     append_rolling(m.key("rolling"), f);
     append_clocks(m.key("clocks"), c.score_clocks);
     append_run_times(m.key("runTimes"), c.run_times);
+    std::string& runs = m.key("runs");
+    if (c.score_runs.empty() && (!data.empty() || !c.run_times)) {
+        runs += "null";
+    } else {
+        append_list(runs, c.score_runs.size(), [&](std::size_t i) { runs += std::to_string(c.score_runs[i]); });
+    }
     append_comparison_data(m.key("compare"), c.compare);
     std::string& notes = m.key("notes");
     append_list(notes, c.notes.size(), [&](std::size_t i) { append_json_string(notes, c.notes[i]); });

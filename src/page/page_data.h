@@ -15,6 +15,7 @@
 //    "rolling": {"window", "mean": [...]} or null,
 //    "clocks": {"mean": [...], "low": [...]} or null,
 //    "runTimes": {"seconds", "timed", "runs"} or null,
+//    "runs": [1, 1, 3, ...] or null,
 //    "compare": {"more", "folder", "kept": [...]} or null,
 //    "notes": ["...", ...]}
 //

@@ -12,6 +12,7 @@ import unittest
 
 from r15harness import (BENCHMARK, COUNT_PROMPT, LOG, MODE_PROMPT, PAGE, PREPARED, REPORT, START, WINDOWS, Case, Folder, Result,
                         listing, progress, report_line, run_in_console)
+from test_chart import page_data
 from test_faults import NobodyFolder, fake_report, processes_under, snapshot
 
 RUN_MODE = START + MODE_PROMPT + COUNT_PROMPT
@@ -148,6 +149,11 @@ class SeriesIntegrity(Case):
             ("a writer left behind that writes within the grace", True, "y\n2\n", [within_grace, "score 1410"],
              [1400, 1485, 1410], "2 次运行得到 3 个得分：第 1 次运行得到 2 个得分" + misnumbered),
         ]
+        # The run that wrote each score, as the page's data has it.
+        runs_of = {"a run without a report line": [1, 3], "no benchmark": [],
+                   "a count that means one run, and no score": [], "a score for every run": [1, 2],
+                   "more scores than runs": [1, 1], "as many scores as runs, from other runs": [1, 1, 3, 4],
+                   "a writer left behind that writes within the grace": [1, 1, 2]}
         for what, benchmark, answers, script, scores, note in cases:
             with self.subTest(what):
                 f = Folder(benchmark=benchmark)
@@ -159,8 +165,10 @@ class SeriesIntegrity(Case):
                 self.assertEqual(r.out, RUN_MODE + progress(runs) + REPORT + listing(scores), r)
                 said = [line for line in r.err.splitlines() if "得分" in line]
                 self.assertEqual(said, [] if note is None else [note], r)
+                page = f.read(PAGE)
                 if note is not None:  # the page says it too
-                    self.assertIn(note, f.read(PAGE).decode("utf-8"))
+                    self.assertIn(note, page.decode("utf-8"))
+                self.assertEqual(page_data(page)["runs"], runs_of[what])
 
     def test_prepared_log_says_nothing_of_runs(self):
         f = Folder()
@@ -168,6 +176,7 @@ class SeriesIntegrity(Case):
         r = f.run("n\n\n")
         self.assertSucceeded(r, READ_MODE)
         self.assertNotIn("得分", r.err)
+        self.assertIsNone(page_data(f.read(PAGE))["runs"])
 
 
 class Leftovers(Case):
