@@ -54,7 +54,7 @@ std::vector<std::pair<std::string, std::string>> readings(const history::Compari
     return rows;
 }
 
-std::string median_text(const std::optional<double>& v) { return v ? format_number(*v) : "—"; }
+std::string median_text(const std::optional<double>& v) { return v ? format_fixed(*v, level_decimals) : "—"; }
 std::string clock_text(const std::optional<double>& v) { return v ? ghz_text(*v) : "—"; }
 std::string known(const std::string& s) { return s.empty() ? "—" : s; }
 

@@ -1128,11 +1128,13 @@ test("a comparison with the last series: readings, overlay, picker, at 1280 and 
       const xs = [...d.matchAll(/(?:M|\s)(\d+(?:\.\d)?) (\d+(?:\.\d)?)/g)].map((m) => Number(m[1]));
       const ours = [...(await page.locator(`${FITTED} path.series`).getAttribute("d")).matchAll(/(?:M|\s)(\d+(?:\.\d)?) (\d+(?:\.\d)?)/g)].map((m) => Number(m[1]));
       assert.deepEqual(xs, ours, "aligned by run");
+      assert.equal(await page.locator(`${FITTED} .key-earlier`).textContent(), "上次");
       // No comparison, and back.
       await page.selectOption("#r15-compare-pick", "-1");
       assert.equal(await page.locator(`${FITTED} .earlier-line`).count(), 0);
       assert.equal(await page.locator("#r15-headline-compare").textContent(), "");
       assert.equal(await page.locator("#r15-compare-readings dd").count(), 0);
+      assert.equal(await page.locator(`${FITTED} .key-earlier`).count(), 0);
       await page.selectOption("#r15-compare-pick", "0");
       assert.equal(await page.locator(`${FITTED} .earlier-line`).count(), 1);
       await closeClean(opened);

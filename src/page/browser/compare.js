@@ -62,8 +62,8 @@ function element(doc, tag, text) {
   return e;
 }
 
-// Wires the picker: each pick sets series.earlier ({key, scores, span} or
-// null), rewrites the readings, the caveat and the headline's part, and
+// Wires the picker: each pick sets series.earlier ({key, name, scores,
+// span} or null), rewrites the readings, the caveat and the headline's part, and
 // calls redraw. Returns {show(k), current()}, or null without a kept
 // series.
 export function wireCompare(doc, series, compare, redraw) {
@@ -74,7 +74,7 @@ export function wireCompare(doc, series, compare, redraw) {
   const show = (next, draw = true) => {
     k = next;
     const c = pickedOf(compare, k);
-    series.earlier = c ? { key: k, scores: c.scores, span: spanOf(c.scores) } : null;
+    series.earlier = c ? { key: k, name: c.than, scores: c.scores, span: spanOf(c.scores) } : null;
     const readings = doc.getElementById("r15-compare-readings");
     readings.replaceChildren(...(c ? c.readings.flatMap(([term, text]) => [element(doc, "dt", term), element(doc, "dd", text)]) : []));
     const caveat = doc.getElementById("r15-compare-caveat");

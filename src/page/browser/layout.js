@@ -19,8 +19,8 @@ export const spareSample = 28;
 // series: {data, nums, mean, chart: the data object's chart settings, all:
 // extremes of the whole series, index: its blockIndex, rolling: its rolling
 // mean, outliers: runs to mark, fences: {low, high} beyond which a run is
-// an outlier, earlier: the series compared with, {span: {min, max}} (the
-// last five optional)}
+// an outlier, earlier: the series compared with, {name, span: {min, max}}
+// (the last five optional)}
 // view: {width, height, mode: "bound" | "fitted", from, to, right: extra
 // room at the right for a second axis, clock: whether the clock line is
 // drawn (both optional)}
@@ -82,10 +82,12 @@ export function layOut(series, view) {
   const offAxis = out.clipped.length > 0 || out.below.length > 0;
   out.symbols = plotWidth / (x.upper - x.lower) >= symbolSpacing;
   out.rolling = rollingLine(series.rolling, out.runs, px, py);
-  // A key for each line beside the series: the rolling mean, the clock.
+  // A key for each line beside the series: the rolling mean, the clock,
+  // the series compared with.
   const keys = [];
   if (out.rolling.length) keys.push({ kind: "rolling", text: rollingName });
   if (view.clock) keys.push({ kind: "clock", text: clockName });
+  if (mode === "fitted" && series.earlier) keys.push({ kind: "earlier", text: series.earlier.name });
   const meanText = `${chart.average} ${formatFixed(mean, decimals.level)}`;
   const meanWidth = textWidth(meanText, fonts.mark) + 12;
   const note = offAxis ? (mode === "bound" ? clipNote(chart) : edgeNote) : null;

@@ -65,6 +65,9 @@ function legend(v) {
       const r = look.rolling;
       out.push(`<path stroke="${r.halo}" stroke-opacity="${r.haloOpacity}" stroke-width="${r.haloWidth}" d="${d}"/>`);
       out.push(`<path stroke="${r.colour}" stroke-width="${r.width}" d="${d}"/>`);
+    } else if (k.kind === "earlier") {
+      const e = look.earlier;
+      out.push(`<path stroke="${e.colour}" stroke-opacity="${e.opacity}" stroke-width="${e.width}" d="${d}"/>`);
     } else {
       out.push(`<path ${clockStroke()} d="${d}"/>`);
     }
