@@ -31,7 +31,9 @@ void append_head(std::string& out) {
     out += "</style>\n";
     // The views and what acts on them are the script's: without it, the
     // words alone.
-    out += "<noscript><style>.views,.actions,.key{display:none}</style></noscript>\n</head>\n<body>\n";
+    out +=
+        "<noscript><style>.views,.actions,.key,.compare label,.compare "
+        ".drawn{display:none}</style></noscript>\n</head>\n<body>\n";
 }
 
 // The two chart boxes, empty: the style sheet gives them their size, so

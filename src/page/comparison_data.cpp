@@ -182,7 +182,8 @@ void append_comparison_section(std::string& out, const Comparisons& c) {
     }
     out +=
         "</p>\n<p "
-        "class=\"compare-note\">灰线是对比的那组，按次数对齐画在“按得分缩放”图中。差别是两组得分两两之比的中位数，";
+        "class=\"compare-note\"><span class=\"drawn\">灰线是对比的那组，按次数对齐画在“按得分缩放”图中。</span>"
+        "差别是两组得分两两之比的中位数，";
     out += "95% 区间是它的秩区间，不含 0 才算可靠的差别。";
     if (c.more > 0) {
         out += "另有 " + std::to_string(c.more) + " 组较早的记录不在此页，仍在“";

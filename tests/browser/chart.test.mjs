@@ -1190,7 +1190,8 @@ test("the comparison in the CSV, the copies and the PNG", async () => {
 
 test("50 kept series: the page offers the newest 20 and says where the rest are", async () => {
   const before = Array.from({ length: 50 }, (_, k) => noisy(1500 + k, 12, 100 + k));
-  const opened = await open(makePage(noisy(1530, 12, 99), "", { before }));
+  const file = makePage(noisy(1530, 12, 99), "", { before });
+  const opened = await open(file);
   const { page } = opened;
   const options = await page.locator("#r15-compare-pick option").allTextContents();
   assert.equal(options.length, 21);
@@ -1201,4 +1202,10 @@ test("50 kept series: the page offers the newest 20 and says where the rest are"
   await page.selectOption("#r15-compare-pick", "5");
   assert.match(await page.locator("#r15-compare-readings dd").first().textContent(), /所选的那组/);
   await closeClean(opened);
+  // Without scripting the last comparison's words stand, without the picker.
+  const plain = await open(file, { javaScriptEnabled: false });
+  assert.match(await plain.page.locator("#r15-compare-readings dd").first().textContent(), /上次/);
+  assert.equal(await plain.page.locator("#r15-compare-pick").isVisible(), false);
+  assert.equal(await plain.page.locator(".compare .drawn").isVisible(), false);
+  await closeClean(plain);
 });
