@@ -8,9 +8,10 @@ export function readData(doc) {
 }
 
 export function seriesOf(d) {
-  const data = Float64Array.from(d.scores);
+  const data = new Float64Array(d.scores);
   const nums = data.length;
   const st = d.stats;
+  let index = null;
   return {
     data,
     nums,
@@ -19,7 +20,11 @@ export function seriesOf(d) {
     chart: d.chart,
     // The first lowest and highest runs of all, as the program found them.
     all: nums ? { min: st.min, max: st.max, minIndex: st.minIndex, maxIndex: st.maxIndex } : null,
-    index: blockIndex(data),
+    // Made at the first draw, after the first paint.
+    get index() {
+      index ??= blockIndex(data);
+      return index;
+    },
     rolling: d.rolling?.mean ?? null,
     outliers: d.outliers.shown.map((o) => o.index),
     fences: d.fences,
