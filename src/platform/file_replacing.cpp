@@ -39,7 +39,7 @@ std::string unpredictable_suffix() {
 
 // A fresh file under a name nobody can have prepared next to `path`: never
 // one that is there already, and never through a link planted in our way.
-// It becomes the temporary page, for an interrupt to remove.
+// It becomes the temporary file, for an interrupt to remove.
 os::File create_temporary(const std::string& path, std::string& temporary) {
     os::File file = os::no_file;
     os::Error error;
@@ -49,7 +49,7 @@ os::File create_temporary(const std::string& path, std::string& temporary) {
         bool exists = false;
         const StateLocked locked;
         file = os::create_new(temporary, exists, error);
-        if (file != os::no_file) temporary_page() = temporary;
+        if (file != os::no_file) temporary_file() = temporary;
         if (file == os::no_file && !exists) break;
     }
     if (file == os::no_file)
@@ -66,14 +66,14 @@ void write_file_replacing(const std::string& path, std::string_view content) {
     const os::File file = create_temporary(path, temporary);
     os::Error error = os::write_all(file, content);
     if (!error) error = os::flush_to_disk(file);
-    act_on_interrupt();  // the page is not in place yet: an interrupt now leaves the old one
+    act_on_interrupt();  // the file is not in place yet: an interrupt now leaves the old one
     {
         const StateLocked locked;
         const auto closed = os::close_file(file);
         if (!error) error = closed;
         if (!error) error = os::rename_replacing(temporary, path);
         if (error) os::remove_file(temporary);
-        temporary_page().clear();
+        temporary_file().clear();
     }
     if (!error) return;
     const std::string report = "无法写入文件“" + path + "”：" + reason_words(*error);

@@ -18,7 +18,6 @@ File create_new(const std::string& path, bool& exists, Error& error);
 Error write_all(File file, std::string_view data);
 Error flush_to_disk(File file);
 Error rename_replacing(const std::string& from, const std::string& to);
-void remove_file(const std::string& path) noexcept;
 
 // Fills `bytes` from the system's generator of unpredictable numbers.
 bool unpredictable_bytes(unsigned char* bytes, std::size_t count) noexcept;

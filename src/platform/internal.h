@@ -3,7 +3,6 @@
 // back.
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,15 +25,12 @@ enum class Encoding { utf8, utf16 };
 // ---- interrupts.cpp
 
 // Ends the program for `signal`, as any failure does; nothing is undone but
-// a half-written temporary page. `stopped_log` names the log of a run that
-// was stopped for it.
-[[noreturn]] void end_for_interrupt(int signal, const std::string* stopped_log);
-// Set once a run of the series has started: an interrupt from then on says
-// how to list the runs that finished, whether or not one was in progress.
-std::atomic<bool>& series_begun();
-// The temporary page while it exists, for an interrupt to remove. Changed
-// only with the state locked.
-std::string& temporary_page();
+// a half-written temporary file. `stopped_run`: it stopped the run in
+// progress.
+[[noreturn]] void end_for_interrupt(int signal, bool stopped_run);
+// The temporary file of file_replacing while it exists, for an interrupt to
+// remove. Changed only with the state locked.
+std::string& temporary_file();
 
 // Holds the state that an interrupt handled on a thread of its own reads.
 class StateLocked {

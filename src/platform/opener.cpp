@@ -44,7 +44,7 @@ std::string opening_failure(const os::Opening& o, const std::string& path) {
 void open_document(const std::string& path) {
     act_on_interrupt();
     const os::Opening opening = os::hand_to_desktop(path, opener_moment);
-    if (opening.end == os::Opening::End::interrupted) end_for_interrupt(opening.status, nullptr);
+    if (opening.end == os::Opening::End::interrupted) end_for_interrupt(opening.status, false);
     if (opening.end == os::Opening::End::opened) return;
     // Named in full: the one who reads it may be anywhere.
     const std::string full = os::full_path_of(path);

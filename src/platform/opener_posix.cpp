@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupts_os.h"
 #include "platform/opener_os.h"
 #include "platform/os_posix.h"
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::os {
 
@@ -44,8 +45,20 @@ struct StartFailure {
     Reason reason;
 };
 
+// The calls of one piece that others take, each in its piece's .inc.
+
 // Readies the console for answers typed a line at a time, once at start
 // (console_io).
 void set_up_console();
+
+// Removes a file, cleaning up after what is reported instead
+// (file_replacing).
+void remove_file(const std::string& path) noexcept;
+
+// Sets up how interrupts reach us, once at start (interrupts).
+void catch_interrupts();
+// Where interrupts are signals (interrupts): the one that has come and not
+// yet been acted on, 0 if none.
+int pending_interrupt() noexcept;
 
 }  // namespace platform::os

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/interrupts_os.h"
-
 namespace platform::os {
 
 Error write_fd(int fd, std::string_view data) {

@@ -76,7 +76,7 @@ constexpr UINT interrupted_status = 0xC000013AU;
 // The run in progress, for the console event handler (interrupts_win32.cpp)
 // to stop: its job, or the benchmark where no job could hold it. Set and
 // cleared with the state locked.
-void note_running(HANDLE job, HANDLE process, const std::string& log);
+void note_running(HANDLE job, HANDLE process) noexcept;
 void forget_running() noexcept;
 
 }  // namespace platform::os

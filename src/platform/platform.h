@@ -60,6 +60,16 @@ void init_process();
 // acted on; for long work on the main thread between calls into this layer.
 void act_on_interrupt();
 
+// What an interrupt's report says beyond what came, worded by the program
+// beforehand: the report may be made on a console event's own thread with
+// the state locked, where nothing is left to decide. Empty until set.
+struct InterruptReport {
+    std::string stopped_run;    // after what came, where it stopped a run
+    std::string after_stopped;  // a line of its own at the end then
+    std::string otherwise;      // that line where no run was going
+};
+void set_interrupt_report(InterruptReport report);
+
 // ---- folder_claim.cpp
 
 // Claims the working directory for this process until it ends, and for

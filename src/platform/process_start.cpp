@@ -1,6 +1,6 @@
 // What the process sets up once at start, in order, over the OS calls of
 // the pieces concerned.
-#include "platform/interrupts_os.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
 #include "platform/process_start_os.h"
 #include "platform/run_os.h"

@@ -101,10 +101,9 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
                  OutputMode mode) {
     act_on_interrupt();
     const os::File log = open_log(output_path, mode);
-    series_begun() = true;
     const int interrupt = run_with_log(program, args, log, output_path);
     (void)os::close_file(log);  // the benchmark wrote through its own copy
-    if (interrupt != 0) end_for_interrupt(interrupt, &output_path);
+    if (interrupt != 0) end_for_interrupt(interrupt, true);
 }
 
 }  // namespace platform

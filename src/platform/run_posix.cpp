@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/interrupts_os.h"
 #include "platform/os_posix.h"
 #include "platform/process_tree_posix.h"
 #include "platform/run_os.h"

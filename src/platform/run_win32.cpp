@@ -172,7 +172,7 @@ void RunEnd::operator()(Run* run) const noexcept {
 }
 
 RunPtr start_run(const std::string& program, const std::vector<std::string>& args, File log,
-                 const std::string& log_path, std::optional<StartFailure>& failure) {
+                 const std::string& /*log_path*/, std::optional<StartFailure>& failure) {
     RunPtr run(new Run());
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
@@ -201,7 +201,7 @@ RunPtr start_run(const std::string& program, const std::vector<std::string>& arg
     run->child = Handle(process.hProcess);
     // Inside a job that allows no other (before Windows 8) it runs as before, on its own.
     const bool in_job = run->job && ::AssignProcessToJobObject(run->job.get(), run->child.get()) != 0;
-    note_running(in_job ? run->job.get() : nullptr, in_job ? nullptr : run->child.get(), log_path);
+    note_running(in_job ? run->job.get() : nullptr, in_job ? nullptr : run->child.get());
     if (::ResumeThread(run->thread.get()) == static_cast<DWORD>(-1)) {
         failure = StartFailure{StartStep::resume, last_reason()};
         (void)::TerminateProcess(run->child.get(), 1);  // suspended: it has done nothing yet

@@ -45,6 +45,15 @@ std::string count_failure(const std::string& times) {
                            "请重新启动 r15loop，输入 y，再输入循环次数（一个整数，例如 5）");
 }
 
+// What an interrupt says of the series: where it stopped a run, that the
+// log keeps what the run wrote; and once a run of the series has been made
+// (its log opened), how to list the runs that finished.
+void word_interrupts(const std::string& log, bool run_made) {
+    const std::string listing = "要列出已完成的各次得分，请再启动 r15loop 并输入 n\n";
+    platform::set_interrupt_report({"，已停止正在进行的 R15 运行，结果日志“" + log + "”保留已写入的内容", listing,
+                                    run_made ? listing : std::string()});
+}
+
 // The title, the taskbar and the machine kept awake last as long as the
 // loop, however it ends.
 class SeriesChannels {
@@ -103,6 +112,7 @@ std::string no_run_started(const std::string& folder) {
 bool run_once(const RunDescription& description) {
     try {
         platform::run_to_file(description.program, description.arguments, description.output, description.mode);
+        word_interrupts(description.output, true);
         return true;
     } catch (const platform::LogFailure& failure) {
         // A log the first run can't empty still holds whatever was there
@@ -114,6 +124,7 @@ bool run_once(const RunDescription& description) {
         platform::flush_out();
         platform::write_err(text::with_hint(std::string(failure.what()) + "，本次运行已跳过", failure.hint()) + "\n");
     } catch (const platform::Failure& failure) {
+        word_interrupts(description.output, true);  // the benchmark didn't start, but the log was opened
         platform::flush_out();
         platform::write_err(std::string(failure.what()) + "，本次运行已跳过\n");
     }
@@ -121,6 +132,7 @@ bool run_once(const RunDescription& description) {
 }
 
 SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
+    word_interrupts(cmd0.output, false);
     const std::string times = ask(count_prompt);
     const auto n = text::read_count(times);
     SeriesChannels series(n);
