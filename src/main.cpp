@@ -18,6 +18,8 @@
 #include "runs/ask.h"
 #include "runs/run_description.h"
 #include "runs/run_loop.h"
+#include "runs/score_runs.h"
+#include "scan/result_log.h"
 
 namespace {
 
@@ -27,27 +29,12 @@ void prepared_log_mode() {
     (void)k;  // any answer, even an empty one, only means "go on"
 }
 
-struct RunMode {
-    runs::SeriesRecord series;
-    std::string no_run_started;  // what to do, when no run could start
-};
-
-RunMode run_mode(const runs::RunDescription& cmd0, const runs::RunDescription& cmd, const std::string& folder) {
-    RunMode mode{runs::run_loop(cmd0, cmd), {}};
-    if (mode.series.times.timed_runs == 0) {
-        mode.no_run_started = runs::no_run_started(folder);
-        platform::flush_out();
-        platform::write_err(mode.no_run_started + "\n");
-    }
-    return mode;
-}
-
 // Keeps this series beside the log and says how it compares with the last
 // one kept, on stderr: stdout carries only the listing. Gives what the
 // page compares it with.
 page::Comparisons keep_and_compare(const std::string& folder, const report::ScoreList& list,
-                                   const std::optional<RunMode>& run) {
-    history::KeptSeries now = history::this_series(list.data, run ? std::optional(run->series) : std::nullopt);
+                                   const std::optional<runs::SeriesRecord>& series) {
+    history::KeptSeries now = history::this_series(list.data, series);
     history::History kept = history::keep_and_read(folder, now);
     page::Comparisons compare = page::comparisons_of(std::move(now), std::move(kept));
     if (compare.kept.empty() || compare.now.data.empty()) return compare;
@@ -62,37 +49,36 @@ page::Comparisons keep_and_compare(const std::string& folder, const report::Scor
 bool dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
     platform::flush_out();
-    platform::claim_working_directory(runs::result_log);
+    platform::claim_working_directory(scan::result_log);
     const std::string folder = platform::current_directory();
     const auto [cmd0, cmd] = runs::build_run_descriptions();
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");
-    std::optional<RunMode> run;  // none for a prepared log
+    std::optional<runs::SeriesRecord> series;  // none for a prepared log
     if (choice == "y") {
-        run = run_mode(cmd0, cmd, folder);
+        series = runs::run_loop(cmd0, cmd, folder);
     } else {
         if (runs::looks_like_yes(choice)) {
             platform::flush_out();
-            platform::write_err(runs::yes_like_note(platform::modified_time(runs::result_log)) + "\n");
+            platform::write_err(runs::yes_like_note(platform::modified_time(scan::result_log)) + "\n");
         }
         prepared_log_mode();
     }
     platform::write_out("正在生成曲线图\n");
-    const report::ScoreList list = report::score_report(folder);
+    const report::ScoreList list = report::score_report(folder, series.has_value());
+    if (series) runs::pair_scores(*series, list.lines);
     std::vector<std::string> notes;
-    if (run && !run->no_run_started.empty()) notes.push_back(run->no_run_started);
     // Where no run started, that was said already, and it says why.
-    if (run && run->no_run_started.empty()) {
-        if (std::string note = runs::score_count_note(run->series, list.nums); !note.empty()) {
+    if (series && series->no_run_started.empty()) {
+        if (std::string note = runs::score_count_note(*series, list.nums); !note.empty()) {
             platform::flush_out();  // after the listing, where a console shows both
             platform::write_err(note + "\n");
             notes.push_back(std::move(note));
         }
     }
-    page::Comparisons compare = keep_and_compare(folder, list, run);
-    const std::string chart =
-        page::make_chart(list, run ? std::optional(run->series) : std::nullopt, notes, std::move(compare));
+    page::Comparisons compare = keep_and_compare(folder, list, series);
+    const std::string chart = page::make_chart(list, series, std::move(notes), std::move(compare));
     page::show_chart(chart);
-    return run && !run->no_run_started.empty();
+    return series && !series->no_run_started.empty();
 }
 
 int end_failed() {

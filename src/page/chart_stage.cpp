@@ -13,7 +13,7 @@
 
 namespace page {
 
-PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::size_t nums) {
+PageContext page_context(const std::optional<runs::SeriesRecord>& series) {
     PageContext c;
     if (const auto t = platform::local_time()) c.made = text::date_time_text(*t);
     platform::MachineInfo m = platform::machine_info();
@@ -22,18 +22,21 @@ PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::s
     c.os = std::move(m.os);
     if (!series) return c;
     c.run_times = series->times;
-    if (series->score_clocks.size() == nums) c.score_clocks = series->score_clocks;
-    std::vector<std::size_t> runs;
-    for (std::size_t r = 0; r < series->run_scores.size(); ++r) runs.insert(runs.end(), series->run_scores[r], r + 1);
-    if (runs.size() == nums) c.score_runs = std::move(runs);
+    if (!series->no_run_started.empty()) c.notes.push_back(series->no_run_started);
+    c.score_clocks = series->score_clocks;
+    c.score_runs = series->score_runs;
+    c.unpaired_scores = series->unpaired_scores;
+    // Said once: the rest keep their clocks.
+    if (c.unpaired_scores > 0)
+        c.notes.push_back("无法确定 " + std::to_string(c.unpaired_scores) + " 个得分是哪次运行写下的，它们没有频率");
     return c;
 }
 
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
                        std::vector<std::string> notes, Comparisons compare) {
     const std::span<const double> y(list.data.data(), list.nums);
-    PageContext context = page_context(series, list.nums);
-    context.notes = std::move(notes);
+    PageContext context = page_context(series);
+    context.notes.insert(context.notes.end(), notes.begin(), notes.end());
     context.compare = std::move(compare);
     return chart_page(y, context);
 }

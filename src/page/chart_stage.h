@@ -13,10 +13,10 @@ namespace page {
 
 inline constexpr const char* page_name = "R15曲线图.html";
 
-// The page for the listed scores. `series`: how long the benchmark runs
-// took and their clocks, absent for a prepared log; `notes`: lines the
-// summary shows first (what went wrong with the series, what to do).
-// `compare`: the kept series to compare with.
+// The page for the listed scores. `series`: the runs, how long they took
+// and each score's clock, absent for a prepared log; `notes`: lines the
+// summary shows after the series' own (what went wrong with the series,
+// what to do); `compare`: the kept series to compare with.
 std::string make_chart(const report::ScoreList& list, const std::optional<runs::SeriesRecord>& series,
                        std::vector<std::string> notes = {}, Comparisons compare = {});
 
@@ -25,8 +25,9 @@ std::string make_chart(const report::ScoreList& list, const std::optional<runs::
 // action.
 void show_chart(const std::string& page);
 
-// The machine, the time and the series, as the page shows them; clocks
-// only where there is one for each of the `nums` scores.
-PageContext page_context(const std::optional<runs::SeriesRecord>& series, std::size_t nums);
+// The machine, the time and the series, as the page shows them: each
+// score's clock, and the notes the record gives (where no run started,
+// where scores are no run's).
+PageContext page_context(const std::optional<runs::SeriesRecord>& series);
 
 }  // namespace page

@@ -2,6 +2,7 @@
 // how long the runs took, and any notes on the series.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,11 +26,12 @@ struct PageContext {
     // Lines the summary shows first, each as it stands (what went wrong
     // with the series and what to do).
     std::vector<std::string> notes;
-    // One per score, or none at all (a prepared log, a log not followed).
+    // One per score, or none at all (a prepared log).
     std::vector<runs::ScoreClock> score_clocks;
     // The run (counted from 1) that wrote each score, or none at all where
     // that is not known.
     std::vector<std::size_t> score_runs;
+    std::size_t unpaired_scores = 0;  // of those, written by no run of the series
     // The kept series to compare this one with; none kept, none shown.
     Comparisons compare;
 };

@@ -104,15 +104,19 @@ void without_outliers_row(Rows& rows, const stats::Stability& s) {
 }
 
 // Early against late clock beside the score's change, or why it is unknown.
-void clock_row(Rows& rows, bool run_mode, std::span<const runs::ScoreClock> clocks, const stats::Stability& s) {
+// Where no score's run is known, the notes say why.
+void clock_row(Rows& rows, bool run_mode, const PageContext& context, const stats::Stability& s) {
+    const std::span<const runs::ScoreClock> clocks = context.score_clocks;
     const std::string hint = "每次跑分运行时每 " + std::to_string(platform::ClockSampler::interval.count()) +
                              " 毫秒取一次处理器频率，取其平均；比较最初与最后 10% 的运行（至少 3 次），相差 " +
                              format_number(steady_percent) + "% 以内算稳定";
     const bool known =
         std::any_of(clocks.begin(), clocks.end(), [](const runs::ScoreClock& c) { return c.has_value(); });
     if (!known) {
-        rows.add("频率", "未知", run_mode ? "本机没有提供处理器频率" : "读取已有日志时不知道各次运行的频率", hint,
-                 "r15-clock");
+        const std::string why = !run_mode                      ? "读取已有日志时不知道各次运行的频率"
+                                : context.unpaired_scores == 0 ? "本机没有提供处理器频率"
+                                                               : "";
+        rows.add("频率", "未知", why, hint, "r15-clock");
         return;
     }
     if (s.all.window == 0) {
@@ -220,7 +224,7 @@ void append_summary(std::string& out, const Figures& f, std::span<const double> 
         rows.add("运行时间", "未知", "读取已有日志时不知道每次运行的时间", "只有本程序运行跑分时才计时",
                  "r15-run-times");
     }
-    clock_row(rows, run_times.has_value(), c.score_clocks, s);
+    clock_row(rows, run_times.has_value(), c, s);
     const auto over = std::count_if(data.begin(), data.end(), [](double v) { return v > chart::bound; });
     if (over > 0)
         rows.add("超出 " + std::string(chart::bound_text), escaped(format_number(static_cast<double>(over)) + " 次"),

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "runs/run_description.h"
 #include "scan/leading_mark.h"
 #include "scan/log_scanner.h"
+#include "scan/result_log.h"
 #include "text/excerpt.h"
 #include "text/hint.h"
 #include "text/number_reading.h"
@@ -21,7 +21,7 @@ namespace report {
 namespace {
 
 // The log that the runs wrote, as reports name it.
-const std::string log_name = runs::result_log;
+const std::string log_name = scan::result_log;
 const std::string quoted_log = "结果日志“" + log_name + "”";
 
 // A log that can't be opened is reported with where it was looked for.
@@ -107,8 +107,9 @@ void list_scores(std::span<const double> scores) {
 
 }  // namespace
 
-ScoreList score_report(const std::string& folder) {
-    scan::LogScanner scanner(platform::decode_default_text, scan::kernels::fastest_kernel(), scan::Keeps::scores);
+ScoreList score_report(const std::string& folder, bool with_lines) {
+    scan::LogScanner scanner(platform::decode_default_text, scan::kernels::fastest_kernel(),
+                             with_lines ? scan::Keeps::scores_and_lines : scan::Keeps::scores);
     read_log(scanner, folder);
     // The scores were read as the log was scanned; they are listed up to
     // the first that isn't a number.
@@ -117,7 +118,7 @@ ScoreList score_report(const std::string& folder) {
     if (const scan::ReportLine* const bad = scanner.first_bad_score()) fail_score(*bad, scores.size());
     platform::flush_out();
     const std::size_t nums = scores.size();
-    return {std::move(scores), nums};
+    return {std::move(scores), nums, scanner.take_score_lines()};
 }
 
 }  // namespace report

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "runs/run_description.h"
+#include "scan/result_log.h"
 #include "text/unicode_tables.h"
 #include "text/utf8.h"
 
@@ -46,7 +47,7 @@ bool looks_like_yes(std::string_view choice) {
 
 std::string yes_like_note(const std::optional<text::DateTime>& modified) {
     std::string note = "注意：只有小写的 y 才开始循环跑分，这个回答按读取已有日志处理；将读取 ";
-    note += result_log;
+    note += scan::result_log;
     note += modified ? "（修改于 " + text::date_time_text(*modified) + "）" : "（这个文件现在不存在）";
     return note;
 }

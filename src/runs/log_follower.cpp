@@ -28,6 +28,17 @@ void LogFollower::read_added(const std::string& log_path) {
     log.close();
 }
 
+void LogFollower::run_starting(const std::string& log_path, bool emptying) noexcept {
+    // The first run's log starts empty: what it held was no run's of ours.
+    if (emptying) return;
+    try {
+        read_added(log_path);
+        clocks_.between_runs();
+    } catch (const std::exception&) {
+        clocks_.lose_track();
+    }
+}
+
 void LogFollower::run_ended(const std::string& log_path, const ScoreClock& clock) noexcept {
     try {
         read_added(log_path);

@@ -1,9 +1,8 @@
 // Follows the result log through a series: after each run, reads what the
-// run added, from where the run before it left off, so that each score
-// gets the clock of the run that wrote it.
+// run added, and before it what came since the run before it left off, so
+// that each report line is known by the run that wrote it, or by none.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,14 +16,16 @@ class LogFollower {
 public:
     LogFollower();
 
+    // A run that writes `log_path` is to start; `emptying`: it empties the
+    // log first. Never fails, as run_ended.
+    void run_starting(const std::string& log_path, bool emptying) noexcept;
     // The run that writes `log_path` has ended. Never fails: a log that
-    // can't be read leaves every clock unknown.
+    // can't be read leaves every run's report lines unknown.
     void run_ended(const std::string& log_path, const ScoreClock& clock) noexcept;
 
     std::optional<double> last_run_score() const { return clocks_.last_run_score(); }
-    std::vector<ScoreClock> finish() { return clocks_.finish(); }
-    // After finish(): the report lines each run wrote (see ScoreClocks).
-    const std::vector<std::size_t>& run_counts() const { return clocks_.run_counts(); }
+    // One per run; false where the log could not be followed.
+    bool finish(std::vector<RunRecord>& runs) { return clocks_.finish(runs); }
 
 private:
     void read_added(const std::string& log_path);

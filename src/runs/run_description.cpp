@@ -9,7 +9,7 @@ RunDescriptions build_run_descriptions() {
     RunDescription cmd0{
         benchmark_file,
         {benchmark_option},
-        result_log,
+        scan::result_log,
         platform::OutputMode::truncate,
     };
     RunDescription cmd = cmd0;

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "scan/result_log.h"
 
 namespace runs {
 
-// The benchmark that the runs start and the log they write, which the
-// report then reads: named here alone.
+// The benchmark that the runs start: named here alone.
 inline constexpr const char* benchmark_file = "CINEBENCH Windows 64 Bit.exe";
 inline constexpr const char* benchmark_option = "-cb_cpux";
-inline constexpr const char* result_log = "pyR15.txt";
 
 struct RunDescription {
     std::string program;

@@ -73,6 +73,7 @@ public:
 
     // Runs one description, timed, and shows where the series stands.
     void run(const RunDescription& description) {
+        log_.run_starting(description.output, description.mode == platform::OutputMode::truncate);
         const auto start = std::chrono::steady_clock::now();
         sampler_.start();
         const bool started = run_once(description);
@@ -87,12 +88,11 @@ public:
             platform::show_progress(progress_title(progress_), progress_.done(), progress_.total());
     }
     SeriesRecord record() {
-        SeriesRecord r{{progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
-                        static_cast<std::size_t>(progress_.done())},
-                       log_.finish(),
-                       {}};
-        r.run_scores = log_.run_counts();
-        return r;
+        SeriesRecord series;
+        series.times = {progress_.run_seconds(), static_cast<std::size_t>(progress_.runs_timed()),
+                        static_cast<std::size_t>(progress_.done())};
+        series.followed = log_.finish(series.runs);
+        return series;
     }
 
 private:
@@ -102,12 +102,32 @@ private:
     bool shown_;
 };
 
-}  // namespace
-
+// What to do when no run of a series could start: the benchmark is not in
+// `folder`, where the program looked for it.
 std::string no_run_started(const std::string& folder) {
     return std::string("没有一次运行启动成功：请把 r15loop 放到 ") + benchmark_file + " 所在的文件夹（当前文件夹：" +
            folder + "）";
 }
+
+// The series, its channels closed once it is over.
+SeriesRecord run_series(const RunDescription& cmd0, const RunDescription& cmd) {
+    word_interrupts(cmd0.output, false);
+    const std::string times = ask(count_prompt);
+    const auto n = text::read_count(times);
+    SeriesChannels series(n);
+    // The first run comes before the count is looked at, whatever was typed.
+    series.run(cmd0);
+    if (!n) throw platform::Failure(count_failure(times));
+    for (std::int64_t r = 1; r < *n; ++r) {
+        series.show();
+        series.run(cmd);
+        platform::write_out(progress_line(r));
+        platform::flush_out();
+    }
+    return series.record();
+}
+
+}  // namespace
 
 bool run_once(const RunDescription& description) {
     try {
@@ -131,21 +151,14 @@ bool run_once(const RunDescription& description) {
     return false;
 }
 
-SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd) {
-    word_interrupts(cmd0.output, false);
-    const std::string times = ask(count_prompt);
-    const auto n = text::read_count(times);
-    SeriesChannels series(n);
-    // The first run comes before the count is looked at, whatever was typed.
-    series.run(cmd0);
-    if (!n) throw platform::Failure(count_failure(times));
-    for (std::int64_t r = 1; r < *n; ++r) {
-        series.show();
-        series.run(cmd);
-        platform::write_out(progress_line(r));
+SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd, const std::string& folder) {
+    SeriesRecord series = run_series(cmd0, cmd);
+    if (series.times.timed_runs == 0) {
+        series.no_run_started = no_run_started(folder);
         platform::flush_out();
+        platform::write_err(series.no_run_started + "\n");
     }
-    return series.record();
+    return series;
 }
 
 namespace {
@@ -188,10 +201,13 @@ std::string score_count_note(const SeriesRecord& series, std::size_t scores) {
         note = std::to_string(runs) + (scores < runs ? " 次运行只得到 " : " 次运行得到 ") + std::to_string(scores) +
                " 个得分";
     // Each run's share is known where the log was followed to the listing's end.
+    if (!series.followed || series.runs.size() != runs) return note;
+    std::vector<std::size_t> counts;
+    counts.reserve(series.runs.size());
     std::size_t followed = 0;
-    for (const std::size_t n : series.run_scores) followed += n;
-    if (series.run_scores.size() != runs || followed != scores) return note;
-    const OddRuns odd = odd_runs(series.run_scores);
+    for (const RunRecord& run : series.runs) followed += counts.emplace_back(run.report_lines.size());
+    if (followed != scores) return note;
+    const OddRuns odd = odd_runs(counts);
     if (odd.text.empty()) return note;
     note += (note.empty() ? "" : "：") + odd.text;
     if (odd.misnumbered && scores > 0) note += "；上面列出的得分序号与运行的次序不一一对应";

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "runs/run_description.h"
-#include "runs/run_times.h"
-#include "runs/score_clocks.h"
+#include "runs/score_runs.h"
 
 namespace runs {
 
@@ -16,21 +15,10 @@ namespace runs {
 // a first run that can't empty the log ends the program.
 bool run_once(const RunDescription& description);
 
-// What a series leaves beside its log: how long the runs took, the clock
-// of every report line the log holds, in order, and how many of them each
-// run wrote (both empty where the log could not be followed).
-struct SeriesRecord {
-    RunTimes times;
-    std::vector<ScoreClock> score_clocks;
-    std::vector<std::size_t> run_scores;
-};
-
-// Asks for the count, runs cmd0 once, then cmd for every further run.
-SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd);
-
-// What to do when no run of a series could start: the benchmark is not in
-// `folder`, where the program looked for it.
-std::string no_run_started(const std::string& folder);
+// Asks for the count, runs cmd0 once, then cmd for every further run in
+// `folder`, the working directory. Where no run could start, says what to
+// do on standard error, as the record does for the page.
+SeriesRecord run_loop(const RunDescription& cmd0, const RunDescription& cmd, const std::string& folder);
 
 // One line that says so where the listing has more or fewer scores than
 // the series made runs, or where a run wrote none or more than one, so

@@ -19,37 +19,39 @@ void ScoreClocks::add(std::string_view bytes) {
     scanner_.feed(bytes);
 }
 
-std::size_t ScoreClocks::take_ended_lines(const ScoreClock& clock) {
-    const std::size_t found = scanner_.report_lines().size();
-    const std::size_t before = clocks_.size();
-    clocks_.resize(found, clock);
-    last_run_score_.reset();
-    const auto& scores = scanner_.scores();
-    // The scores read as numbers stop at the first that doesn't.
-    if (found > before && scores.size() == found) last_run_score_ = scores.back();
-    return found - before;
+void ScoreClocks::take_ended_lines(RunRecord* run) {
+    const auto& lines = scanner_.report_lines();
+    if (run != nullptr)
+        for (std::size_t i = taken_; i < lines.size(); ++i) run->report_lines.push_back(lines[i].number);
+    taken_ = lines.size();
+}
+
+void ScoreClocks::between_runs() {
+    if (!lost_) take_ended_lines(nullptr);
 }
 
 void ScoreClocks::run_ended(const ScoreClock& clock) {
-    last_clock_ = clock;
-    if (lost_)
-        last_run_score_.reset();  // what the run wrote is not known
-    else
-        run_counts_.push_back(take_ended_lines(clock));
+    RunRecord& run = runs_.emplace_back(RunRecord{clock, {}});
+    last_run_score_.reset();
+    if (lost_) return;  // what the run wrote is not known
+    const std::size_t before = taken_;
+    take_ended_lines(&run);
+    const auto& scores = scanner_.scores();
+    // The scores read as numbers stop at the first that doesn't.
+    if (taken_ > before && scores.size() == taken_) last_run_score_ = scores.back();
 }
 
-std::vector<ScoreClock> ScoreClocks::finish() {
-    const auto lose = [this] {
-        run_counts_.clear();
-        return std::vector<ScoreClock>{};
-    };
-    if (lost_) return lose();
-    scanner_.finish();
-    if (!scanner_.ok()) return lose();
-    // A last line without its line end was the last run's.
-    const std::size_t unended = take_ended_lines(last_clock_);
-    if (!run_counts_.empty()) run_counts_.back() += unended;
-    return std::move(clocks_);
+bool ScoreClocks::finish(std::vector<RunRecord>& runs) {
+    if (!lost_) {
+        scanner_.finish();
+        // A last line without its line end was the last run's.
+        if (scanner_.ok()) take_ended_lines(runs_.empty() ? nullptr : &runs_.back());
+    }
+    const bool known = !lost_ && scanner_.ok();
+    if (!known)
+        for (RunRecord& run : runs_) run.report_lines.clear();
+    runs = std::move(runs_);
+    return known;
 }
 
 }  // namespace runs

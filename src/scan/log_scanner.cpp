@@ -160,16 +160,18 @@ void LogScanner::take_line(std::string_view bytes, bool has_line_end) {
 
 void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at, bool ascii) {
     if (marker_at >= long_line) return add_cut_report_line(utf8.substr(0, head_size));
-    if (keeps_ == Keeps::scores) {
+    if (keeps_ != Keeps::every_report_line) {
         // The text is read where it stands; only a score that isn't a
         // number is kept, for its report, and nothing after it.
         if (!report_lines_.empty()) return;
         const std::string_view score = score_of(utf8, has_line_end, ascii);
         const text::ScoreReading reading = text::read_score(score);
-        if (reading.status == text::ScoreStatus::ok)
+        if (reading.status == text::ScoreStatus::ok) {
             scores_.push_back(reading.value);
-        else
+            if (keeps_ == Keeps::scores_and_lines) score_lines_.push_back(line_count_);
+        } else {
             report_lines_.push_back({keep(score), line_count_});
+        }
         return;
     }
     const std::string_view score = keep(score_of(utf8, has_line_end, ascii));
@@ -180,12 +182,12 @@ void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::
 }
 
 void LogScanner::add_cut_report_line(std::string_view head) {
-    if (keeps_ == Keeps::scores && !report_lines_.empty()) return;
+    if (keeps_ != Keeps::every_report_line && !report_lines_.empty()) return;
     report_lines_.push_back({keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
 }
 
 const ReportLine* LogScanner::first_bad_score() const {
-    const std::size_t at = keeps_ == Keeps::scores ? 0 : scores_.size();
+    const std::size_t at = keeps_ != Keeps::every_report_line ? 0 : scores_.size();
     return at < report_lines_.size() ? &report_lines_[at] : nullptr;
 }
 

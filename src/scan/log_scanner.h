@@ -32,8 +32,9 @@ using LineDecoder = std::function<bool(std::string_view bytes, std::string& utf8
 
 // What a scanner keeps of the report lines: every one with its score
 // text, or only their scores and the first whose score isn't a number,
-// which is all that the listing needs.
-enum class Keeps { every_report_line, scores };
+// which is all that the listing needs, and with them each score's line
+// number where the scores are paired with the runs that wrote them.
+enum class Keeps { every_report_line, scores, scores_and_lines };
 
 class LogScanner {
 public:
@@ -61,6 +62,8 @@ public:
     const ReportLine* first_bad_score() const;
     // The scores, to keep, once finish() has been called.
     std::vector<double> take_scores() { return std::move(scores_); }
+    // Keeping scores and lines: the line number of each score.
+    std::vector<std::size_t> take_score_lines() { return std::move(score_lines_); }
 
 private:
     void scan_lines(std::string_view lines);
@@ -102,6 +105,7 @@ private:
     std::deque<std::string> store_;
     std::vector<ReportLine> report_lines_;
     std::vector<double> scores_;
+    std::vector<std::size_t> score_lines_;
 };
 
 }  // namespace scan

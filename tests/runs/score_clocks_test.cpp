@@ -30,6 +30,13 @@ struct PairingCase {
 
 std::string report(const std::string& score) { return "Rendering (Multiple CPU):  " + score + " pts\n"; }
 
+// The clock of each report line the runs wrote, in order.
+std::vector<ScoreClock> line_clocks(const std::vector<runs::RunRecord>& runs) {
+    std::vector<ScoreClock> lines;
+    for (const runs::RunRecord& run : runs) lines.insert(lines.end(), run.report_lines.size(), run.clock);
+    return lines;
+}
+
 void expect_clocks(const std::vector<ScoreClock>& got, const std::vector<ScoreClock>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -105,8 +112,12 @@ TEST(ScoreClocks, EachReportLineTakesTheClockOfTheRunThatWroteIt) {
             last_scores.push_back(clocks.last_run_score());
         }
         EXPECT_EQ(last_scores, c.last_scores) << c.what;
-        expect_clocks(clocks.finish(), c.clocks, c.what);
-        EXPECT_EQ(clocks.run_counts(), c.run_counts) << c.what;
+        std::vector<runs::RunRecord> runs;
+        ASSERT_TRUE(clocks.finish(runs)) << c.what;
+        expect_clocks(line_clocks(runs), c.clocks, c.what);
+        std::vector<std::size_t> counts(runs.size());
+        for (std::size_t r = 0; r < runs.size(); ++r) counts[r] = runs[r].report_lines.size();
+        EXPECT_EQ(counts, c.run_counts) << c.what;
     }
 }
 
@@ -118,14 +129,13 @@ TEST(ScoreClocks, NoClocksOnceTheLogCouldNotBeFollowedOrDecoded) {
     lost.lose_track();
     lost.run_ended(at(4000, 3900));
     EXPECT_EQ(lost.last_run_score(), std::nullopt);
-    EXPECT_TRUE(lost.finish().empty());
-    EXPECT_TRUE(lost.run_counts().empty());
+    std::vector<runs::RunRecord> runs;
+    EXPECT_FALSE(lost.finish(runs));
 
     runs::ScoreClocks undecodable(text::decode_strict_utf8);
     undecodable.add(report("1480") + "\xff\xfe\n");
     undecodable.run_ended(at(4200, 4100));
-    EXPECT_TRUE(undecodable.finish().empty());
-    EXPECT_TRUE(undecodable.run_counts().empty());
+    EXPECT_FALSE(undecodable.finish(runs));
 }
 
 }  // namespace
