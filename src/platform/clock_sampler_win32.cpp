@@ -3,7 +3,7 @@
 // boost) times their base frequency. CallNtPowerInformation's CurrentMhz
 // is no help: current Windows reports the base clock there. Where the
 // counters are missing (Windows 7, a stripped system) the clock is unknown.
-#include "platform/windows_api.h"
+#include "platform/win32/windows_api.h"
 // windows.h first: the headers below rely on its types.
 #include <pdh.h>
 #include <pdhmsg.h>

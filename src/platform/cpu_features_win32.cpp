@@ -1,7 +1,7 @@
 // Windows says yes to AVX2 only where it also saves the AVX registers.
 // OS calls only.
 #include "platform/cpu_features_os.h"
-#include "platform/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform::os {
 

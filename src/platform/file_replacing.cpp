@@ -1,16 +1,25 @@
 // A file replaced only once its whole new content is safely written, and
-// its reports, written once over file_replacing_os.h.
+// its reports, written once over the system's calls.
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/file_replacing_os.h"
-#include "platform/files_os.h"
 #include "platform/internal.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
 #include "text/hint.h"
+
+// create_new() (a fresh file under a path that was not there, never
+// reached through a link; `exists` tells that the name was taken),
+// write_all(), flush_to_disk(), rename_replacing(), unpredictable_bytes()
+// (from the system's generator) and process_id().
+#ifdef _WIN32
+#include "platform/win32/file_replacing.inc"
+#else
+#include "platform/posix/file_replacing.inc"
+#endif
 
 namespace platform {
 namespace {

@@ -1,5 +1,6 @@
-// Files read as raw bytes, the working directory and paths, and their
-// reports, written once over files_os.h.
+// Files read as raw bytes, the working directory and paths, lines in the
+// system's default text encoding, and their reports, written once over the
+// system's calls.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +12,37 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/files_os.h"
 #include "platform/internal.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
+
+namespace platform::os {
+
+// Back to blocking reads, for a writer that is there, where
+// input_opens_without_blocking.
+Error make_blocking(File file);
+// Where side_by_side_takes_a_handle: a second handle on a regular file,
+// for read_at_side_by_side() from several threads at once; no_file where
+// none can be had (then read_at() on the first still reads right, one read
+// at a time).
+File open_parallel_reads(File file);
+std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
+
+}  // namespace platform::os
+
+// directory_reason() (why a folder can't be read or written as a file);
+// open_input() (for reading, shared with writers, not blocking on a FIFO
+// that nobody writes to where input_opens_without_blocking); disk_size()
+// (a regular file's size at opening, 0 for a pipe or a device); read_at()
+// (up to `size` bytes at `offset`, 0 at end of file, leaving the file
+// position to the system); seek(); read_some() (up to `size` bytes, 0 at
+// end of file); current_directory(); decode_default() (the system's
+// default text encoding into UTF-8, up to longest_decodable bytes).
+#ifdef _WIN32
+#include "platform/win32/files.inc"
+#else
+#include "platform/posix/files.inc"
+#endif
 
 namespace platform {
 
@@ -57,6 +86,12 @@ struct InputFile::Impl {
     }
     [[noreturn]] void fail_reading(const os::Reason& why) const { fail_reading(reason_words(why)); }
     [[noreturn]] void fail_cut_short() const { fail_reading("文件在读取时被截短或无法读出"); }
+
+    std::size_t read_at(std::uint64_t at, std::span<char> into, os::Error& error) const {
+        if constexpr (os::side_by_side_takes_a_handle)
+            if (parallel != os::no_file) return os::read_at_side_by_side(parallel, at, into.data(), into.size(), error);
+        return os::read_at(file, at, into.data(), into.size(), error);
+    }
 };
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -67,14 +102,16 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
     if (error) fail(reason_words(*error));
     const auto kind = os::kind_of(file, error);
     const auto refused = error ? std::nullopt : refusal(kind);
-    if (!error && !refused) error = os::make_blocking(file);
+    if constexpr (os::input_opens_without_blocking)
+        if (!error && !refused) error = os::make_blocking(file);
     if (refused || error) {
         (void)os::close_file(file);  // the refusal is the report
         fail(refused ? *refused : reason_words(*error));
     }
     impl_->file = file;
     impl_->opening_size = os::disk_size(file);
-    if (impl_->opening_size > 0) impl_->parallel = os::open_parallel_reads(file);
+    if constexpr (os::side_by_side_takes_a_handle)
+        if (impl_->opening_size > 0) impl_->parallel = os::open_parallel_reads(file);
 }
 
 InputFile::~InputFile() {
@@ -98,13 +135,9 @@ std::uint64_t InputFile::size_at_opening() const { return impl_->opening_size; }
 
 void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
     const Impl& f = *impl_;
-    const bool side_by_side = f.parallel != os::no_file;
     for (std::size_t done = 0; done < into.size();) {
         os::Error error;
-        char* const at = into.data() + done;
-        const std::size_t count =
-            side_by_side ? os::read_at_side_by_side(f.parallel, offset + done, at, into.size() - done, error)
-                         : os::read_at(f.file, offset + done, at, into.size() - done, error);
+        const std::size_t count = f.read_at(offset + done, into.subspan(done), error);
         if (error) f.fail_reading(*error);
         // Within the size at opening: the file was cut short meanwhile.
         if (count == 0) f.fail_cut_short();
@@ -138,6 +171,37 @@ void InputFile::close() {
     impl_->file = os::no_file;
     if (const auto error = os::close_file(file))
         throw Failure("关闭文件“" + impl_->path + "”失败：" + reason_words(*error));
+}
+
+bool decode_default_text(std::string_view bytes, std::string& utf8) {
+    if (bytes.size() > os::longest_decodable) throw Failure("结果日志中有一行太长，无法解码");
+    return os::decode_default(bytes, utf8);
+}
+
+std::string read_small_file(const std::string& path, std::size_t limit) {
+    os::Error error;
+    const os::File file = os::open_input(path, error);
+    if (error) throw Failure("无法打开文件“" + path + "”：" + reason_words(*error));
+    std::string text;
+    std::string why;
+    const auto kind = os::kind_of(file, error);
+    if (!error && kind != os::Kind::disk) why = "它不是普通文件";
+    if constexpr (os::input_opens_without_blocking)
+        if (!error && why.empty()) error = os::make_blocking(file);
+    if (!error && why.empty() && os::disk_size(file) > limit) why = "文件太大";
+    while (!error && why.empty()) {
+        const std::size_t old = text.size();
+        text.resize(old + (std::size_t{64} << 10));
+        const std::size_t n = os::read_some(file, text.data() + old, text.size() - old, error);
+        text.resize(old + n);
+        if (n == 0) break;
+        if (text.size() > limit) why = "文件太大";
+    }
+    const auto closed = os::close_file(file);
+    if (!error && why.empty()) error = closed;
+    if (error) why = reason_words(*error);
+    if (!why.empty()) throw Failure("读取文件“" + path + "”失败：" + why);
+    return text;
 }
 
 }  // namespace platform

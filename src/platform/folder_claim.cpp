@@ -1,14 +1,36 @@
 // The working folder claimed for one series at a time, and the reports when
-// another holds it or it can't be claimed, written once over
-// folder_claim_os.h.
+// another holds it or it can't be claimed, written once over the system's
+// calls.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/folder_claim_os.h"
 #include "platform/internal.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
 #include "text/hint.h"
+
+namespace platform::os {
+
+// A process that holds the claim on the folder (empty `path`) or on
+// `path`, as far as the system shows: its id and its program's file name;
+// where runs_hold_the_claim.
+struct Holder {
+    unsigned long pid = 0;
+    std::string program;
+    bool like_us = false;  // the same program as ours
+};
+std::vector<Holder> claim_holders(const std::string& path);
+
+}  // namespace platform::os
+
+// claim_directory() (the working folder itself), claim_file() (os_base.h)
+// and runs_hold_the_claim: whether the benchmark runs hold the claim too.
+#ifdef _WIN32
+#include "platform/win32/folder_claim.inc"
+#else
+#include "platform/posix/folder_claim.inc"
+#endif
 
 namespace platform {
 namespace {
@@ -16,8 +38,9 @@ namespace {
 std::string words(const os::Error& error) { return error ? reason_words(*error) : std::string(); }
 
 // Where no series holds the claim but what one left running does (it
-// outlived a series that was killed), that is what the refusal names.
-[[noreturn]] void refuse_for_leftovers(const std::vector<os::Holder>& holders) {
+// outlived a series that was killed), that is what the refusal names; only
+// where runs hold the claim.
+[[noreturn, maybe_unused]] void refuse_for_leftovers(const std::vector<os::Holder>& holders) {
     std::string named;
     std::string pids;
     for (const auto& h : holders) {
@@ -29,10 +52,12 @@ std::string words(const os::Error& error) { return error ? reason_words(*error) 
         "请结束这些进程（例如在终端中输入 kill" + pids + "）后再启动 r15loop"));
 }
 
-[[noreturn]] void refuse_as_taken(const std::string& what_was_locked, const std::string& path) {
-    const std::vector<os::Holder> holders = os::claim_holders(path);
-    const bool series = std::any_of(holders.begin(), holders.end(), [](const os::Holder& h) { return h.like_us; });
-    if (!holders.empty() && !series) refuse_for_leftovers(holders);
+[[noreturn]] void refuse_as_taken(const std::string& what_was_locked, [[maybe_unused]] const std::string& path) {
+    if constexpr (os::runs_hold_the_claim) {
+        const std::vector<os::Holder> holders = os::claim_holders(path);
+        const bool series = std::any_of(holders.begin(), holders.end(), [](const os::Holder& h) { return h.like_us; });
+        if (!holders.empty() && !series) refuse_for_leftovers(holders);
+    }
     throw Failure(
         text::with_hint("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（" +
                             what_was_locked + "）",

@@ -2,7 +2,6 @@
 // needed, its files listed and read whole.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,5 @@ void make_folder(const std::string& path);
 // The names of the folder's files (not its subfolders), in no particular
 // order; none where the folder is missing. Failure if it can't be read.
 std::vector<std::string> file_names(const std::string& path);
-
-// The whole of a regular file of at most `limit` bytes; Failure if it
-// can't be opened or read, is no regular file or is larger.
-std::string read_small_file(const std::string& path, std::size_t limit);
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files_os.h"
 #include "platform/os_base.h"
 
 namespace platform {

@@ -1,13 +1,47 @@
 // The chart page handed to the desktop, and the reports when it can't be,
-// written once over opener_os.h.
+// written once over the system's calls.
 #include <chrono>
 #include <string>
 
-#include "platform/files_os.h"
 #include "platform/internal.h"
-#include "platform/opener_os.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
 #include "text/hint.h"
+
+namespace platform::os {
+
+// What became of handing a document to the desktop.
+struct Opening {
+    enum class End {
+        opened,       // handed over, or the opener still at it after the moment
+        not_started,  // the opener program didn't start: `start`
+        not_waited,   // waiting for it failed: `reason`
+        signalled,    // it was ended by the signal `status`
+        exited,       // it ended with the failing exit status `status`
+        refused,      // the desktop itself refused: `reason`
+        interrupted,  // the interrupt `status` came while we waited
+    };
+    End end = End::opened;
+    std::string opener;  // the program asked to open it; empty where the desktop is asked directly
+    StartFailure start;
+    Reason reason;
+    int status = 0;
+};
+// Hands `path` to the desktop's default action. An opener program is
+// waited for only up to `moment`, to see whether it fails at once, and
+// then left running on its own: it may wait for the viewer.
+
+}  // namespace platform::os
+
+// hand_to_desktop(path, moment): `path` to the desktop's default action. An
+// opener program is waited for only up to `moment`, to see whether it
+// fails at once, and then left running on its own: it may wait for the
+// viewer.
+#ifdef _WIN32
+#include "platform/win32/opener.inc"
+#else
+#include "platform/posix/opener.inc"
+#endif
 
 namespace platform {
 namespace {

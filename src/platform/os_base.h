@@ -47,6 +47,26 @@ struct StartFailure {
 
 // The calls of one piece that others take, each in its piece's .inc.
 
+// What an open file is, or what stands at a path (files).
+enum class Kind { disk, pipe, character, directory, other, link, missing };
+Kind kind_of(File file, Error& error);
+// What stands at `path` itself, a link not followed (a reparse point on
+// Windows counts as a link); `other` where it can't be told.
+Kind kind_at(const std::string& path);
+// The full path of a name in the working folder, for reports; the name
+// itself where it can't be had.
+std::string full_path_of(const std::string& path);
+Error close_file(File file);
+
+// A claim on the folder or on a file in it (folder_claim). held: ours till
+// the process ends (and, where runs_hold_the_claim, a benchmark run's while
+// it lasts); taken: another process holds it; failed: it can't be claimed
+// this way here. `error` says how the OS put it.
+enum class Claim { held, taken, failed };
+// A file in the folder that every start shares, opened as it is: neither
+// created nor emptied.
+Claim claim_file(const std::string& path, Error& error);
+
 // Readies the console for answers typed a line at a time, once at start
 // (console_io).
 void set_up_console();
@@ -54,6 +74,10 @@ void set_up_console();
 // Removes a file, cleaning up after what is reported instead
 // (file_replacing).
 void remove_file(const std::string& path) noexcept;
+
+// Once at start: what a run leaves running can be found and ended, and the
+// benchmark's end can be waited for (run).
+void take_charge_of_children();
 
 // Sets up how interrupts reach us, once at start (interrupts).
 void catch_interrupts();

@@ -106,6 +106,10 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
 // The working folder's path, for reports that say where the program looked.
 std::string current_directory();
 
+// The whole of a regular file of at most `limit` bytes; Failure if it
+// can't be opened or read, is no regular file or is larger.
+std::string read_small_file(const std::string& path, std::size_t limit);
+
 // A file read as raw bytes (a regular file or a pipe; a character device,
 // which may never end, is refused): a regular file up to its size at opening in
 // ranges, which several threads read at once, each at its own offsets into
@@ -142,7 +146,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// ---- default_text.cpp
+// ---- files.cpp
 
 // Decodes one line's bytes (no line end, at least one non-ASCII byte) from
 // the platform's default text encoding into UTF-8. False if undecodable.

@@ -3,7 +3,6 @@
 #include "platform/os_base.h"
 #include "platform/platform.h"
 #include "platform/process_start_os.h"
-#include "platform/run_os.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "platform/os_posix.h"
+#include "platform/posix/os.h"
 #include "platform/process_start_os.h"
 
 namespace platform::os {

@@ -1,14 +1,41 @@
 // One benchmark run into the log, what it leaves running ended after it,
-// and the reports, written once over run_os.h.
+// and the reports, written once over the system's calls.
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/files_os.h"
 #include "platform/internal.h"
+#include "platform/os_base.h"
 #include "platform/platform.h"
-#include "platform/run_os.h"
+
+namespace platform::os {
+
+// The run in progress: the benchmark and all it starts (run.inc).
+struct Run;
+// Where new_leftovers_are_asked: what the run started since it was asked to
+// end, and only that, asked to end as well.
+void ask_new_to_end(Run& run, int interrupt);
+
+}  // namespace platform::os
+
+// The system's side of a run, each call deciding nothing and wording
+// nothing: open_log() (for appending only, so that a process left behind
+// by a run can only add lines, never overwrite; never through a link; not
+// blocking on a FIFO that nobody reads), finish_log() (blocking again,
+// inheritable, and for the first run emptied, where it can be as a new
+// file under its name, so that what a process of an earlier series still
+// holds open is the old one); the run in progress, `Run`, the benchmark and
+// all it starts: start_run(), wait_benchmark() (the interrupt that ended the
+// wait or the benchmark at the terminal, or 0), run_left_something(),
+// ask_to_end() (with the interrupt, if one ended the run), force_end(), and
+// pause() (up to a step; an interrupt that came meanwhile, or 0).
+#ifdef _WIN32
+#include "platform/win32/run.inc"
+#else
+#include "platform/posix/run.inc"
+#endif
 
 namespace platform {
 namespace {
@@ -73,7 +100,7 @@ void end_leftovers(os::Run& run, int& interrupt) {
         // Again and again: what is left may still start more.
         if (forced)
             os::force_end(run);
-        else
+        else if constexpr (os::new_leftovers_are_asked)
             os::ask_new_to_end(run, interrupt);
         const int late = os::pause(run, poll_step);
         if (interrupt == 0) interrupt = late;
@@ -82,10 +109,9 @@ void end_leftovers(os::Run& run, int& interrupt) {
 
 // Runs the benchmark to its end and ends what it leaves; the interrupt that
 // came meanwhile, or 0.
-int run_with_log(const std::string& program, const std::vector<std::string>& args, os::File log,
-                 const std::string& log_path) {
+int run_with_log(const std::string& program, const std::vector<std::string>& args, os::File log) {
     std::optional<os::StartFailure> failure;
-    const os::RunPtr run = os::start_run(program, args, log, log_path, failure);
+    const std::unique_ptr<os::Run> run = os::start_run(program, args, log, failure);
     if (!run) {
         (void)os::close_file(log);  // the start's failure is the report
         throw Failure("无法启动 R15“" + program + "”：" + (failure ? start_failure_words(*failure) : std::string()));
@@ -101,7 +127,7 @@ void run_to_file(const std::string& program, const std::vector<std::string>& arg
                  OutputMode mode) {
     act_on_interrupt();
     const os::File log = open_log(output_path, mode);
-    const int interrupt = run_with_log(program, args, log, output_path);
+    const int interrupt = run_with_log(program, args, log);
     (void)os::close_file(log);  // the benchmark wrote through its own copy
     if (interrupt != 0) end_for_interrupt(interrupt, true);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/folder_claim_os.h"
+#include "platform/os_base.h"
 
 namespace {
 

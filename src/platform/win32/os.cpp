@@ -1,5 +1,5 @@
 // Win32 helpers that the OS files of every piece share. OS calls only.
-#include "platform/os_win32.h"
+#include "platform/win32/os.h"
 
 #include <algorithm>
 #include <climits>

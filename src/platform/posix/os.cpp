@@ -1,5 +1,5 @@
 // Linux helpers that the OS files of every piece share. OS calls only.
-#include "platform/os_posix.h"
+#include "platform/posix/os.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // Linux: processes as /proc shows them. OS calls only.
-#include "platform/process_tree_posix.h"
+#include "platform/posix/process_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

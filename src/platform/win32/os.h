@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/os_base.h"
-#include "platform/windows_api.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform::os {
 

@@ -1,7 +1,7 @@
 // Linux: the benchmark, started as posix_spawn starts a program but tied to
 // us on its way, and its sentinel, forked; nothing but system calls between
 // the start and the exec. OS calls only; the reports are in run.cpp.
-#include "platform/run_start_posix.h"
+#include "platform/posix/run_start.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os_posix.h"
+#include "platform/posix/os.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by every C library
 
