@@ -1,9 +1,9 @@
-// Inside the platform layer only: what the OS calls of every piece share.
-// The pattern: each piece's shared `<piece>.cpp` holds its logic and every
-// message, over the calls declared in its `<piece>_os.h`, which
-// `<piece>_posix.cpp` and `<piece>_win32.cpp` implement. Those calls decide
-// nothing and word nothing: a failure comes back as a Reason, and the shared
-// file makes the report.
+// Inside the platform layer only: what the OS calls of every piece share,
+// and the calls of one piece that another takes. The pattern: each piece's
+// shared `<piece>.cpp` holds its logic and every message, over the calls
+// of posix/ or win32/<piece>.inc, which it takes in. Those calls decide
+// nothing and word nothing: a failure comes back as a Reason, and the
+// shared file makes the report.
 #pragma once
 
 #include <cstdint>

@@ -47,12 +47,12 @@ private:
 int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout);
 
 // The interrupts that end us: those not ignored by whoever started us
-// (interrupts_posix.cpp).
+// (posix/interrupts.inc).
 const sigset_t& handled_interrupts();
 bool is_interrupt(int sig);
 
 // The folder claim's locked descriptor, for a benchmark run to hold it too;
-// -1 while there is none (folder_claim_posix.cpp).
+// -1 while there is none (posix/folder_claim.inc).
 int claim_descriptor() noexcept;
 
 // argv for a spawn, pointing into `program` and `args`, which must outlive it.

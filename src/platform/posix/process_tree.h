@@ -1,5 +1,5 @@
 // Inside the platform layer only, Linux: a benchmark run's processes as
-// /proc shows them, for run_posix.cpp to end.
+// /proc shows them, for posix/run.inc to end.
 #pragma once
 
 #include <sys/types.h>

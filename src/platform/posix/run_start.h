@@ -1,5 +1,5 @@
 // Inside the platform layer only, Linux: the processes of a benchmark run,
-// started tied to us, for run_posix.cpp.
+// started tied to us, for posix/run.inc.
 #pragma once
 
 #include <sys/types.h>

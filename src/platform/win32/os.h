@@ -73,7 +73,7 @@ DWORD active_processes(HANDLE job);
 // Windows' own exit status for a program ended by Ctrl+C.
 constexpr UINT interrupted_status = 0xC000013AU;
 
-// The run in progress, for the console event handler (interrupts_win32.cpp)
+// The run in progress, for the console event handler (win32/interrupts.inc)
 // to stop: its job, or the benchmark where no job could hold it. Set and
 // cleared with the state locked.
 void note_running(HANDLE job, HANDLE process) noexcept;
