@@ -7,8 +7,15 @@
 #include <span>
 #include <thread>
 
-#include "platform/clock_sampler_os.h"
+#include "platform/internal.h"
 #include "platform/threads.h"
+
+// os::ClockSource (internal.h): one reading of the clock after another.
+#ifdef _WIN32
+#include "platform/win32/clock_sampler.inc"
+#else
+#include "platform/posix/clock_sampler.inc"
+#endif
 
 namespace platform {
 

@@ -3,6 +3,7 @@
 // back.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,29 @@ public:
     StateLocked(const StateLocked&) = delete;
     StateLocked& operator=(const StateLocked&) = delete;
 };
+
+// ---- clock_sampler.cpp
+
+namespace os {
+
+// One reading of the processor's clock after another, from whatever the
+// system offers; one per sampler thread.
+class ClockSource {
+public:
+    ClockSource() noexcept;  // opens what the system has
+    ~ClockSource();
+    ClockSource(const ClockSource&) = delete;
+    ClockSource& operator=(const ClockSource&) = delete;
+
+    // MHz, averaged over the processors; nothing where unknown.
+    std::optional<double> read_mhz() noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace os
 
 // ---- files.cpp
 

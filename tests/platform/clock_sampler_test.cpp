@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/clock_sampler_os.h"
+#include "platform/internal.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock_sampler_os.h"
+#include "platform/posix/os.h"
 
 namespace {
 

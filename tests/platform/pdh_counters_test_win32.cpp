@@ -9,7 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock_sampler_os.h"
+#include "platform/internal.h"
+#include "platform/win32/os.h"
 
 namespace {
 

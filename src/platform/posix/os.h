@@ -55,6 +55,12 @@ bool is_interrupt(int sig);
 // -1 while there is none (posix/folder_claim.inc).
 int claim_descriptor() noexcept;
 
+// The running clock (clock_sampler): the mean of cpufreq's scaling_cur_freq over the online processors
+// under `root` (sys/devices/system/cpu), else the mean of the "cpu MHz"
+// lines of its proc/cpuinfo; nothing where neither gives a clock. A test
+// points `root` at a tree of its own.
+std::optional<double> clock_mhz_under(const std::string& root) noexcept;
+
 // argv for a spawn, pointing into `program` and `args`, which must outlive it.
 std::vector<char*> argv_for(const std::string& program, const std::vector<std::string>& args);
 

@@ -3,10 +3,12 @@
 // stay UTF-8 and are converted here.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/os_base.h"
 #include "platform/win32/windows_api.h"
@@ -66,6 +68,29 @@ std::wstring api_path(const std::string& path);
 bool is_console(HANDLE h);
 // All of `data` through WriteFile.
 Error write_handle(HANDLE h, std::string_view data);
+
+// The running clock (clock_sampler): performance counters read through PDH by their English paths,
+// which hold on a Windows in any language. pdh.dll is loaded on first use,
+// so a system without it starts all the same and only lacks the counters.
+class PdhCounters {
+public:
+    // Adds every path to one query and takes a first collection, which
+    // rate counters need to compare the next one against. ok() is false
+    // when PDH or any of the counters is missing.
+    explicit PdhCounters(const std::vector<std::wstring>& english_paths) noexcept;
+    ~PdhCounters();
+    PdhCounters(const PdhCounters&) = delete;
+    PdhCounters& operator=(const PdhCounters&) = delete;
+
+    bool ok() const noexcept { return impl_ != nullptr; }
+    // Collects and gives each counter's value (never capped at 100), in
+    // the order of the paths; nothing when any has no valid value.
+    std::optional<std::vector<double>> collect() noexcept;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // How many processes the job holds; 0 if it can't be asked.
 DWORD active_processes(HANDLE job);
