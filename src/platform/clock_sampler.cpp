@@ -11,11 +11,7 @@
 #include "platform/threads.h"
 
 // os::ClockSource (internal.h): one reading of the clock after another.
-#ifdef _WIN32
-#include "platform/win32/clock_sampler.inc"
-#else
-#include "platform/posix/clock_sampler.inc"
-#endif
+#include "clock_sampler.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 

@@ -25,11 +25,7 @@ Read read_console_line(std::string& line, Error& error);
 // meant for the benchmark, which shares our stdin, or for a later answer is
 // swallowed; `interrupted` when an interrupt came first), and
 // console_hands_lines.
-#ifdef _WIN32
-#include "platform/win32/console_io.inc"
-#else
-#include "platform/posix/console_io.inc"
-#endif
+#include "console_io.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

@@ -21,11 +21,7 @@ void wait_for_key(std::string_view prompt) noexcept;
 }  // namespace platform::os
 
 // The title, on every system: save_title(), set_title(), bring_back_title().
-#ifdef _WIN32
-#include "platform/win32/console_progress.inc"
-#else
-#include "platform/posix/console_progress.inc"
-#endif
+#include "console_progress.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

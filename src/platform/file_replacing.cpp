@@ -15,11 +15,7 @@
 // reached through a link; `exists` tells that the name was taken),
 // write_all(), flush_to_disk(), rename_replacing(), unpredictable_bytes()
 // (from the system's generator) and process_id().
-#ifdef _WIN32
-#include "platform/win32/file_replacing.inc"
-#else
-#include "platform/posix/file_replacing.inc"
-#endif
+#include "file_replacing.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

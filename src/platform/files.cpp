@@ -38,11 +38,7 @@ std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, 
 // position to the system); seek(); read_some() (up to `size` bytes, 0 at
 // end of file); current_directory(); decode_default() (the system's
 // default text encoding into UTF-8, up to longest_decodable bytes).
-#ifdef _WIN32
-#include "platform/win32/files.inc"
-#else
-#include "platform/posix/files.inc"
-#endif
+#include "files.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 

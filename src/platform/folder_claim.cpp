@@ -26,11 +26,7 @@ std::vector<Holder> claim_holders(const std::string& path);
 
 // claim_directory() (the working folder itself), claim_file() (os_base.h)
 // and runs_hold_the_claim: whether the benchmark runs hold the claim too.
-#ifdef _WIN32
-#include "platform/win32/folder_claim.inc"
-#else
-#include "platform/posix/folder_claim.inc"
-#endif
+#include "folder_claim.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

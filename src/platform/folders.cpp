@@ -10,11 +10,7 @@
 #include "platform/platform.h"
 
 // path_separator, make_directory() and list_directory(): OS calls only.
-#ifdef _WIN32
-#include "platform/win32/folders.inc"
-#else
-#include "platform/posix/folders.inc"
-#endif
+#include "folders.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 

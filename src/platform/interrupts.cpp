@@ -35,11 +35,7 @@ const char* signal_name(int signal) noexcept;
 // their handler only notes them, for the main thread to act on where it
 // waits (pending_interrupt()). Elsewhere a console event handler stops the
 // run and ends the program on its own thread.
-#ifdef _WIN32
-#include "platform/win32/interrupts.inc"
-#else
-#include "platform/posix/interrupts.inc"
-#endif
+#include "interrupts.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

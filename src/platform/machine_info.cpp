@@ -25,11 +25,7 @@ struct SystemName {
 
 // processor_count(), system_name() and local_time(): nothing (empty, zero)
 // where the system doesn't say, and never a failure.
-#ifdef _WIN32
-#include "platform/win32/machine_info.inc"
-#else
-#include "platform/posix/machine_info.inc"
-#endif
+#include "machine_info.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

@@ -37,11 +37,7 @@ struct Opening {
 // opener program is waited for only up to `moment`, to see whether it
 // fails at once, and then left running on its own: it may wait for the
 // viewer.
-#ifdef _WIN32
-#include "platform/win32/opener.inc"
-#else
-#include "platform/posix/opener.inc"
-#endif
+#include "opener.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

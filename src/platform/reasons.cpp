@@ -1,15 +1,11 @@
 // The wording of every OS reason that a report carries, written once over
 // the OS's own text for it: system_text(), strerror or FormatMessage.
+#include "reasons.inc"  // the system's: posix/ or win32/
+
 #include <string>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
-
-#ifdef _WIN32
-#include "platform/win32/reasons.inc"
-#else
-#include "platform/posix/reasons.inc"
-#endif
 
 namespace platform {
 namespace {

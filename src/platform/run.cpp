@@ -31,11 +31,7 @@ void ask_new_to_end(Run& run, int interrupt);
 // wait or the benchmark at the terminal, or 0), run_left_something(),
 // ask_to_end() (with the interrupt, if one ended the run), force_end(), and
 // pause() (up to a step; an interrupt that came meanwhile, or 0).
-#ifdef _WIN32
-#include "platform/win32/run.inc"
-#else
-#include "platform/posix/run.inc"
-#endif
+#include "run.inc"  // the system's: posix/ or win32/
 
 namespace platform {
 namespace {

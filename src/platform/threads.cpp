@@ -5,11 +5,7 @@
 #include <thread>
 #include <utility>
 
-#ifdef _WIN32
-#include "platform/win32/threads.inc"
-#else
-#include "platform/posix/threads.inc"
-#endif
+#include "threads.inc"  // the system\'s: posix/ or win32/
 
 namespace platform {
 
