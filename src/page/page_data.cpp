@@ -32,7 +32,7 @@ void append_chart(std::string& out) {
 }
 
 void append_stats(std::string& out, const Figures& f) {
-    const Stats& st = f.stats;
+    const stats::Summary& st = f.stats;
     const stats::Stability& s = f.stability;
     if (st.nums == 0) {
         out += "null";

@@ -171,7 +171,7 @@ void append_context(std::string& out, const PageContext& c) {
 }
 
 void append_summary(std::string& out, const Figures& f, std::span<const double> data, const PageContext& c) {
-    const Stats& st = f.stats;
+    const stats::Summary& st = f.stats;
     const stats::Stability& s = f.stability;
     const std::optional<RunTimes>& run_times = c.run_times;
     out += "<aside id=\"r15-summary\">\n<h2>统计摘要</h2>\n";

@@ -77,7 +77,8 @@ std::string cold_text(const stats::Stability& s) {
     return first + "（冷机）高于其余 " + percent_text(s.cold_percent, false, change_decimals);
 }
 
-std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock) {
+std::string headline(const stats::Summary& st, const stats::Stability& s, std::string_view cpu,
+                     std::string_view clock) {
     std::string out = format_number(static_cast<double>(st.nums)) + " 次";
     const auto part = [&out](const std::string& text) { out += " · " + text; };
     if (s.median) part("中位数 " + format_fixed(*s.median, level_decimals));

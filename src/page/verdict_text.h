@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "page/figures.h"
 #include "stats/stability.h"
+#include "stats/summary.h"
 
 namespace page {
 
@@ -50,6 +50,7 @@ std::string cold_text(const stats::Stability& s);
 // median, early -> late with the change and its direction, stability with
 // its verdict, the CPU.
 // `clock`: the runs' clock early against late, where known (clocks.h).
-std::string headline(const Stats& st, const stats::Stability& s, std::string_view cpu, std::string_view clock = {});
+std::string headline(const stats::Summary& st, const stats::Stability& s, std::string_view cpu,
+                     std::string_view clock = {});
 
 }  // namespace page

@@ -8,6 +8,7 @@
 
 #include "page/figures.h"
 #include "stats/stability.h"
+#include "stats/summary.h"
 #include "stats/tuner_series.h"
 
 namespace {
@@ -38,7 +39,7 @@ Scores cold_start() {
 }
 
 std::string headline_of(const Scores& data, std::string_view cpu = "AMD EPYC") {
-    return page::headline(page::summarize(data), stats::assess(data), cpu);
+    return page::headline(stats::summarize(data), stats::assess(data), cpu);
 }
 
 // The headline reads the series as a tuner would: a provisional verdict on
