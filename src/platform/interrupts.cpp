@@ -116,4 +116,11 @@ void os::report_console_event(ConsoleEvent event, bool stopped_run) noexcept {
     report_interrupt(event_words(event), stopped_run);
 }
 
+// Each piece sets itself up, in the order that matters: the standard
+// streams before any file is opened, the interrupts last.
+void init_process() {
+    os::set_up_standard_streams();
+    os::catch_interrupts();
+}
+
 }  // namespace platform

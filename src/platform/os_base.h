@@ -67,19 +67,16 @@ enum class Claim { held, taken, failed };
 // created nor emptied.
 Claim claim_file(const std::string& path, Error& error);
 
-// Readies the console for answers typed a line at a time, once at start
-// (console_io).
-void set_up_console();
+// Once at start, before anything else is opened: the standard streams
+// readied for the program's reports and answers (console_io).
+void set_up_standard_streams();
 
 // Removes a file, cleaning up after what is reported instead
 // (file_replacing).
 void remove_file(const std::string& path) noexcept;
 
-// Once at start: what a run leaves running can be found and ended, and the
-// benchmark's end can be waited for (run).
-void take_charge_of_children();
-
-// Sets up how interrupts reach us, once at start (interrupts).
+// Sets up how interrupts reach us, once at start (interrupts); on Linux,
+// our children's ends too.
 void catch_interrupts();
 // Where interrupts are signals (interrupts): the one that has come and not
 // yet been acted on, 0 if none.

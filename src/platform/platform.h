@@ -48,13 +48,11 @@ void write_err(std::string_view utf8) noexcept;
 // std::nullopt at end of input; a read error is a Failure.
 std::optional<std::string> read_line();
 
-// ---- process_start.cpp
+// ---- interrupts.cpp
 
 // Called once at start: sets up the console, signal handling and the
 // process's children.
 void init_process();
-
-// ---- interrupts.cpp
 
 // Ends the program, reporting it, if an interrupt has come and not yet been
 // acted on; for long work on the main thread between calls into this layer.

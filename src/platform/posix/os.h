@@ -51,6 +51,11 @@ int wait_signal(const sigset_t& set, std::chrono::milliseconds timeout);
 const sigset_t& handled_interrupts();
 bool is_interrupt(int sig);
 
+// Once at start, before interrupts are caught: what a run leaves running
+// can be found and ended, and the benchmark's end can be waited for
+// (posix/run.inc).
+void take_charge_of_children();
+
 // The folder claim's locked descriptor, for a benchmark run to hold it too;
 // -1 while there is none (posix/folder_claim.inc).
 int claim_descriptor() noexcept;
