@@ -165,14 +165,4 @@ void write_file_replacing(const std::string& path, std::string_view content);
 // interrupt meanwhile ends the program.
 void open_document(const std::string& path);
 
-// ---- cpu_features.cpp
-
-// The vector instructions that this processor and the OS (which must save
-// their registers) offer, for the code paths that use them.
-struct CpuFeatures {
-    bool sse2 = false;
-    bool avx2 = false;
-};
-CpuFeatures cpu_features() noexcept;
-
 }  // namespace platform

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <span>
 
-#include "platform/platform.h"
 #include "scan/scan_kernel.h"
 
 namespace scan::kernels {
@@ -20,9 +19,11 @@ Usable find_usable() {
     Usable u;
     u.kernels[u.count++] = {"portable", scan_portable};
 #if R15_SCAN_X86
-    const platform::CpuFeatures cpu = platform::cpu_features();
-    if (R15_SCAN_WIDEST >= 1 && cpu.sse2) u.kernels[u.count++] = {"sse2", scan_sse2};
-    if (R15_SCAN_WIDEST >= 2 && cpu.avx2) u.kernels[u.count++] = {"avx2", scan_avx2};
+    // The compiler's runtime asks the processor, and for AVX2 also whether
+    // the system saves its registers (XGETBV), on every system we build for.
+    __builtin_cpu_init();
+    if (R15_SCAN_WIDEST >= 1 && __builtin_cpu_supports("sse2") != 0) u.kernels[u.count++] = {"sse2", scan_sse2};
+    if (R15_SCAN_WIDEST >= 2 && __builtin_cpu_supports("avx2") != 0) u.kernels[u.count++] = {"avx2", scan_avx2};
 #endif
     return u;
 }
