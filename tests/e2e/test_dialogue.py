@@ -154,6 +154,16 @@ class PreparedLogMode(Case):
                 r = f.run("n\n\n")
                 self.assertSucceeded(r, START + MODE_PROMPT + PREPARED + REPORT + listing([1500, -3]))
 
+    def test_a_utf16_log_with_its_mark_reads_in_either_byte_order(self):
+        # As Notepad saves "Unicode": the mark, then every character in two bytes.
+        text = "\ufeffCINEBENCH 日志\r\n" + report_line("1234.56").replace("\n", "\r\n") + report_line(987)
+        for encoding in ["utf-16-le", "utf-16-be"]:
+            with self.subTest(encoding):
+                f = Folder()
+                f.write(LOG, text.encode(encoding))
+                r = f.run("n\n\n")
+                self.assertSucceeded(r, START + MODE_PROMPT + PREPARED + REPORT + listing([1234, 987]))
+
     def test_huge_score_is_listed_in_full(self):
         f = Folder()
         f.write(LOG, report_line("1e308"))
@@ -183,6 +193,16 @@ class Failures(Case):
         f = Folder()
         r = f.run("n\n\n")
         self.assertFailed(r, START + MODE_PROMPT + PREPARED + REPORT, "pyR15.txt")
+
+    def test_missing_log_beside_a_near_name_says_so(self):
+        for near in ["pyR15.txt.txt", "pyR15"]:
+            with self.subTest(near):
+                f = Folder()
+                f.write(near, report_line(1500))
+                written = time.strftime("%Y-%m-%d %H:%M", time.localtime(os.stat(f.file(near)).st_mtime))
+                r = f.run("n\n\n")
+                self.assertFailed(r, START + MODE_PROMPT + PREPARED + REPORT,
+                                  f"中没有 pyR15.txt，但有“{near}”（修改于 {written}）：资源管理器多半隐藏了扩展名")
 
     def test_bad_score_stops_after_the_scores_before_it(self):
         cases = [
