@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "page/chart_page.h"
 #include "page/chart_settings.h"
@@ -35,11 +36,16 @@ private:
     std::string& out_;
 };
 
+// The runs read together, so numbered alike: "第 6,590 次" beside "第 18,455 次".
 void outlier_list(std::string& out, const stats::Stability& s) {
+    std::vector<double> runs;
+    for (const stats::Outlier& o : s.outliers) runs.push_back(static_cast<double>(o.index) + 1);
+    const std::vector<std::string> numbers = format_alike(runs);
     out += "<ol id=\"r15-outliers\">\n";
-    for (const stats::Outlier& o : s.outliers) {
-        out += R"(<li><button type="button" data-index=")" + std::to_string(o.index) + "\">" + run_text(o.index) +
-               "：" + escaped(format_number(o.score)) + "</button></li>\n";
+    for (std::size_t k = 0; k < s.outliers.size(); ++k) {
+        const stats::Outlier& o = s.outliers[k];
+        out += R"(<li><button type="button" data-index=")" + std::to_string(o.index) + "\">第 " + numbers[k] + " 次：" +
+               escaped(format_number(o.score)) + "</button></li>\n";
     }
     out += "</ol>\n";
 }
@@ -230,9 +236,12 @@ void append_summary(std::string& out, const Figures& f, std::span<const double> 
         rows.add("超出 " + std::string(chart::bound_text), escaped(format_number(static_cast<double>(over)) + " 次"),
                  "", "截于顶边的次数");
     const std::string count = format_number(static_cast<double>(s.outlier_count)) + " 次";
-    const std::string note = s.outlier_count > s.outliers.size()
-                                 ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"
-                                 : (s.outlier_count > 0 ? "图中橙圈，最极端的在前；点击在图中查看" : "");
+    std::string note = s.outlier_count > s.outliers.size()
+                           ? "列出并标出最极端的 " + std::to_string(s.outliers.size()) + " 次，点击在图中查看"
+                           : (s.outlier_count > 0 ? "图中橙圈，最极端的在前；点击在图中查看" : "");
+    // A cold start is no outlier: said here, where a reader looks for it.
+    if (const std::string cold = cold_text(s); !cold.empty())
+        note = cold + "，算作正常运行" + (note.empty() ? "" : "；" + note);
     rows.add("离群值", "<i class=\"key outlier\"></i>" + escaped(count), note,
              "与中位数相差超过 3.5 个稳健标准差（绝对中位差 ÷ 0.6745）的运行，即修正 z 分数的绝对值大于 3.5");
     out += "</dl>\n";

@@ -69,6 +69,17 @@ TEST(ChartPage, DataObjectCarriesTheChartAndTheFigures) {
         EXPECT_EQ(json_of(page).find(unread), std::string::npos) << unread;
 }
 
+// Runs read together are grouped alike, though one has four digits.
+TEST(ChartPage, OutlierRunsNumberedAlike) {
+    Scores data(12'000, 1500);
+    for (std::size_t i = 0; i < data.size(); i += 2) data[i] = 1501;
+    data[6589] = 9000;
+    data[11'000] = 100;
+    const std::string list = between(page::chart_page(data), "<ol id=\"r15-outliers\">", "</ol>");
+    EXPECT_NE(list.find(">第 6,590 次：9000<"), std::string::npos) << list;
+    EXPECT_NE(list.find(">第 11,001 次：100<"), std::string::npos) << list;
+}
+
 // Too few runs to compare the clock early and late: their mean still shows.
 TEST(ChartPage, ClockRowBelowSixRunsShowsTheMeanClock) {
     page::PageContext c;
