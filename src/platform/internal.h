@@ -15,7 +15,11 @@ namespace platform {
 // ---- reasons.cpp
 
 // How every report words an OS reason.
-std::string reason_words(const os::Reason& reason);
+// `subject` fills the inserts ("%1") that the system's text leaves for
+// what the call was about.
+std::string reason_words(const os::Reason& reason, std::string_view subject = "该文件");
+// `text` with each insert ("%1", "%2!s!") replaced by `subject`.
+std::string filled_inserts(std::string text, std::string_view subject);
 // How a report words a program's failed start: the step, then the reason.
 std::string start_failure_words(const os::StartFailure& failure);
 // A text too long for the OS's conversion to UTF-16 (or back): a Failure.

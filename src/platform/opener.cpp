@@ -64,7 +64,9 @@ std::string opening_failure(const os::Opening& o, const std::string& path) {
         case os::Opening::End::exited:
             return did_not_open + "退出状态 " + std::to_string(o.status) + "（页面已写好）";
         case os::Opening::End::refused:
-            return "无法打开曲线图页面“" + path + "”：" + reason_words(o.reason) + "（页面已写好）";
+            // The system's text is about the program that opens such pages.
+            return "无法打开曲线图页面“" + path + "”：" + reason_words(o.reason, "用来打开网页的程序") +
+                   "（页面已写好）";
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "reasons.inc"  // the system's: posix/ or win32/
 
 #include <string>
+#include <string_view>
 
 #include "platform/internal.h"
 #include "platform/platform.h"
@@ -42,8 +43,27 @@ std::string step_words(os::StartStep step) {
 
 }  // namespace
 
-std::string reason_words(const os::Reason& reason) {
-    std::string text = os::system_text(reason.code);
+std::string filled_inserts(std::string text, std::string_view subject) {
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at + 1) {
+            ++at;
+            continue;
+        }
+        // "%1!s!": the insert's format comes with it.
+        if (end < text.size() && text[end] == '!') {
+            const std::size_t close = text.find('!', end + 1);
+            if (close != std::string::npos) end = close + 1;
+        }
+        text.replace(at, end - at, subject);
+        at += subject.size();
+    }
+    return text;
+}
+
+std::string reason_words(const os::Reason& reason, std::string_view subject) {
+    std::string text = filled_inserts(os::system_text(reason.code), subject);
     if (!reason.cited_by_code) return text;
     const std::string code = "错误代码 " + std::to_string(reason.code);
     return text.empty() ? code : text + "（" + code + "）";
