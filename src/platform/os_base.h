@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace platform::os {
 
 // Why an OS call failed, as the OS numbers it (errno, GetLastError()).
@@ -48,7 +50,7 @@ struct StartFailure {
 // The calls of one piece that others take, each in its piece's .inc.
 
 // What an open file is, or what stands at a path (files).
-enum class Kind { disk, pipe, character, directory, other, link, missing };
+using Kind = FileKind;
 Kind kind_of(File file, Error& error);
 // What stands at `path` itself, a link not followed (a reparse point on
 // Windows counts as a link); `other` where it can't be told.

@@ -25,15 +25,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What stands at a name in the folder, a link not followed (a reparse
+// point on Windows counts as a link); or what an open file is.
+enum class FileKind { disk, pipe, character, directory, other, link, missing };
+
 // The result log could not be opened for a run (as opposed to the
-// benchmark not starting); `hint()` says what to do about it.
+// benchmark not starting); `at()` is what stood at its name, for the
+// program to say what to do about it.
 class LogFailure : public Failure {
 public:
-    LogFailure(const std::string& report, std::string hint) : Failure(report), hint_(std::move(hint)) {}
-    const std::string& hint() const { return hint_; }
+    LogFailure(const std::string& report, FileKind at) : Failure(report), at_(at) {}
+    FileKind at() const { return at_; }
 
 private:
-    std::string hint_;
+    FileKind at_;
 };
 
 // ---- console_io.cpp

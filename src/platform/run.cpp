@@ -36,34 +36,12 @@ void ask_new_to_end(Run& run, int interrupt);
 namespace platform {
 namespace {
 
-// What to do about a log that can't be opened, by what stands at its name.
-std::string log_hint(os::Kind at, const std::string& path) {
-    switch (at) {
-        case os::Kind::missing:
-            return "请确认 r15loop 可以在此文件夹中创建文件（文件夹不是只读的），再启动 r15loop";
-        case os::Kind::disk:
-            return "请去掉 " + path + " 的只读属性，或确认 r15loop 可以写入它，再启动 r15loop";
-        case os::Kind::directory:
-            return "请删除名为 " + path + " 的文件夹或给它改名，再启动 r15loop";
-        case os::Kind::pipe:
-            return path + " 是一个命名管道，没有程序在读取它：请先启动读取它的程序，或删除它，再启动 r15loop";
-        case os::Kind::link:
-            return "请删除这个链接，或换成一个普通文件，再启动 r15loop";
-        case os::Kind::character:
-        case os::Kind::other:
-            break;
-    }
-    return "请删除 " + path + " 或换成一个普通文件，再启动 r15loop";
-}
-
 // Opened and refused unless it is something a benchmark can write to; then
 // readied for it (see os::open_log). A link is never followed: it could
 // have the runs empty and fill some other file.
 os::File open_log(const std::string& path, OutputMode mode) {
     const os::Kind at = os::kind_at(path);
-    const auto fail = [&](const std::string& why) {
-        throw LogFailure("无法打开结果日志“" + path + "”：" + why, log_hint(at, path));
-    };
+    const auto fail = [&](const std::string& why) { throw LogFailure("无法打开结果日志“" + path + "”：" + why, at); };
     if (at == os::Kind::link) fail("它是一个链接，r15loop 不会通过它写入别处的文件");
     const bool truncate = mode == OutputMode::truncate;
     os::Error error;

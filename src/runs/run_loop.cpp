@@ -45,6 +45,26 @@ std::string count_failure(const std::string& times) {
                            "请重新启动 r15loop，输入 y，再输入循环次数（一个整数，例如 5）");
 }
 
+// What to do about a log that can't be opened, by what stands at its name.
+std::string log_hint(platform::FileKind at, const std::string& path) {
+    switch (at) {
+        case platform::FileKind::missing:
+            return "请确认 r15loop 可以在此文件夹中创建文件（文件夹不是只读的），再启动 r15loop";
+        case platform::FileKind::disk:
+            return "请去掉 " + path + " 的只读属性，或确认 r15loop 可以写入它，再启动 r15loop";
+        case platform::FileKind::directory:
+            return "请删除名为 " + path + " 的文件夹或给它改名，再启动 r15loop";
+        case platform::FileKind::pipe:
+            return path + " 是一个命名管道，没有程序在读取它：请先启动读取它的程序，或删除它，再启动 r15loop";
+        case platform::FileKind::link:
+            return "请删除这个链接，或换成一个普通文件，再启动 r15loop";
+        case platform::FileKind::character:
+        case platform::FileKind::other:
+            break;
+    }
+    return "请删除 " + path + " 或换成一个普通文件，再启动 r15loop";
+}
+
 // What an interrupt says of the series: where it stopped a run, that the
 // log keeps what the run wrote; and once a run of the series has been made
 // (its log opened), how to list the runs that finished.
@@ -140,9 +160,11 @@ bool run_once(const RunDescription& description) {
         if (description.mode == platform::OutputMode::truncate)
             throw platform::Failure(text::with_hint(
                 std::string(failure.what()) + "；第一次运行无法清空结果日志，其中的内容不属于本次循环，已停止",
-                failure.hint()));
+                log_hint(failure.at(), description.output)));
         platform::flush_out();
-        platform::write_err(text::with_hint(std::string(failure.what()) + "，本次运行已跳过", failure.hint()) + "\n");
+        platform::write_err(text::with_hint(std::string(failure.what()) + "，本次运行已跳过",
+                                            log_hint(failure.at(), description.output)) +
+                            "\n");
     } catch (const platform::Failure& failure) {
         word_interrupts(description.output, true);  // the benchmark didn't start, but the log was opened
         platform::flush_out();
