@@ -20,6 +20,7 @@
 #include "runs/run_loop.h"
 #include "runs/score_runs.h"
 #include "scan/result_log.h"
+#include "text/hint.h"
 
 namespace {
 
@@ -44,12 +45,44 @@ page::Comparisons keep_and_compare(const std::string& folder, const report::Scor
     return compare;
 }
 
+// One series at a time in a folder: refused, saying what to do, where
+// another holds the claim or it can't be had.
+void claim_folder(const std::string& log) {
+    const platform::FolderClaim claim = platform::claim_working_directory(log);
+    using End = platform::FolderClaim::End;
+    if (claim.end == End::held) return;
+    if (claim.end == End::taken && !claim.leftovers.empty()) {
+        std::string named;
+        std::string pids;
+        for (const auto& h : claim.leftovers) {
+            named +=
+                (named.empty() ? "" : "、") + std::string("进程 ") + std::to_string(h.pid) + "（" + h.program + "）";
+            pids += " " + std::to_string(h.pid);
+        }
+        throw platform::Failure(text::with_hint(
+            "此文件夹中没有 r15loop 在运行，但之前一次循环留下的进程仍持有此文件夹的锁：" + named + "，本次未做任何事",
+            "请结束这些进程（例如在终端中输入 kill" + pids + "）后再启动 r15loop"));
+    }
+    if (claim.end == End::taken) {
+        const std::string locked = claim.through_log ? "锁定结果日志“" + log + "”：" : std::string("锁定文件夹：");
+        throw platform::Failure(
+            text::with_hint("此文件夹中已有另一个 r15loop 在运行，同一文件夹一次只能进行一个循环，本次未做任何事（" +
+                                locked + claim.reason + "）",
+                            "等那个循环结束（连同它启动的 R15 和 R15 留下的进程）后再启动 r15loop"));
+    }
+    // Unguarded, two series could mix their scores in one log.
+    throw platform::Failure(text::with_hint(
+        "无法锁定此文件夹（" + claim.folder_reason + "），也无法锁定其中的结果日志“" + log + "”（" + claim.log_reason +
+            "），同一文件夹中的两个循环可能混在一起，本次未做任何事",
+        "请让 r15loop 可以读取此文件夹，或在其中放一个结果日志 " + log + "（可以是空文件），再启动 r15loop"));
+}
+
 // True if it ends in a failure all the same: a series in which no run
 // started, which has said why.
 bool dialogue() {
     platform::write_out("请将此脚本放到R15根目录中\n");
     platform::flush_out();
-    platform::claim_working_directory(scan::result_log);
+    claim_folder(scan::result_log);
     const std::string folder = platform::current_directory();
     const auto [cmd0, cmd] = runs::build_run_descriptions();
     const std::string choice = runs::ask("输入y开始循环，输入n读取文件");

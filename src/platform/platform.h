@@ -75,13 +75,30 @@ void set_interrupt_report(InterruptReport report);
 
 // ---- folder_claim.cpp
 
+// What became of claiming the working directory: held, taken by another
+// process (`reason` as the OS put it; the claim on the log where
+// `through_log`; `leftovers` named where only processes that a killed
+// series left behind hold it), or unclaimable (why for each).
+struct FolderClaim {
+    enum class End { held, taken, unclaimable };
+    struct Holder {
+        unsigned long pid = 0;
+        std::string program;  // its file name
+    };
+    End end = End::held;
+    bool through_log = false;
+    std::string reason;
+    std::vector<Holder> leftovers;
+    std::string folder_reason;
+    std::string log_reason;
+};
+
 // Claims the working directory for this process until it ends, and for
 // every benchmark run while it lasts, so that two series never share one
 // log. The claim leaves nothing on disk and goes with the last of them.
 // Where the folder itself can't be claimed, `log`, which every series in
-// it writes, is claimed in its stead. Failure if another process holds the
-// claim or neither can be claimed.
-void claim_working_directory(const std::string& log);
+// it writes, is claimed in its stead.
+FolderClaim claim_working_directory(const std::string& log);
 
 // ---- run.cpp
 
