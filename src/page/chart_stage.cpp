@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "report/score_report.h"
 #include "text/date_time.h"
+#include "text/hint.h"
 
 namespace page {
 
@@ -42,8 +43,19 @@ std::string make_chart(const report::ScoreList& list, const std::optional<runs::
 }
 
 void show_chart(const std::string& page) {
-    platform::write_file_replacing(page_name, page);
-    platform::open_document(page_name);
+    try {
+        platform::write_file_replacing(page_name, page);
+    } catch (const platform::FileFailure& failure) {
+        if (failure.at() != platform::FileKind::directory) throw;
+        throw platform::Failure(text::with_hint(
+            failure.what(), std::string("请删除名为 ") + page_name + " 的文件夹或给它改名，再启动 r15loop"));
+    }
+    try {
+        platform::open_document(page_name);
+    } catch (const platform::OpenFailure& failure) {
+        throw platform::Failure(
+            text::with_hint(failure.what(), "请直接用浏览器打开“" + failure.full_path() + "”查看曲线图"));
+    }
 }
 
 }  // namespace page

@@ -9,7 +9,6 @@
 #include "platform/internal.h"
 #include "platform/os_base.h"
 #include "platform/platform.h"
-#include "text/hint.h"
 
 // create_new() (a fresh file under a path that was not there, never
 // reached through a link; `exists` tells that the name was taken),
@@ -81,10 +80,7 @@ void write_file_replacing(const std::string& path, std::string_view content) {
         temporary_file().clear();
     }
     if (!error) return;
-    const std::string report = "无法写入文件“" + path + "”：" + reason_words(*error);
-    if (os::kind_at(path) == os::Kind::directory)
-        throw Failure(text::with_hint(report, "请删除名为 " + path + " 的文件夹或给它改名，再启动 r15loop"));
-    throw Failure(report);
+    throw FileFailure("无法写入文件“" + path + "”：" + reason_words(*error), os::kind_at(path));
 }
 
 }  // namespace platform

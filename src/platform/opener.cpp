@@ -6,7 +6,6 @@
 #include "platform/internal.h"
 #include "platform/os_base.h"
 #include "platform/platform.h"
-#include "text/hint.h"
 
 namespace platform::os {
 
@@ -80,7 +79,7 @@ void open_document(const std::string& path) {
     if (opening.end == os::Opening::End::opened) return;
     // Named in full: the one who reads it may be anywhere.
     const std::string full = os::full_path_of(path);
-    throw Failure(text::with_hint(opening_failure(opening, full), "请直接用浏览器打开“" + full + "”查看曲线图"));
+    throw OpenFailure(opening_failure(opening, full), full);
 }
 
 }  // namespace platform

@@ -29,16 +29,27 @@ public:
 // point on Windows counts as a link); or what an open file is.
 enum class FileKind { disk, pipe, character, directory, other, link, missing };
 
-// The result log could not be opened for a run (as opposed to the
-// benchmark not starting); `at()` is what stood at its name, for the
-// program to say what to do about it.
-class LogFailure : public Failure {
+// A file could not be opened or written (for a run, the result log, as
+// opposed to the benchmark not starting); `at()` is what stood at its
+// name, for the program to say what to do about it.
+class FileFailure : public Failure {
 public:
-    LogFailure(const std::string& report, FileKind at) : Failure(report), at_(at) {}
+    FileFailure(const std::string& report, FileKind at) : Failure(report), at_(at) {}
     FileKind at() const { return at_; }
 
 private:
     FileKind at_;
+};
+
+// The desktop could not open a document; `full_path()` names it wherever
+// the reader of the report is.
+class OpenFailure : public Failure {
+public:
+    OpenFailure(const std::string& report, std::string full_path) : Failure(report), full_path_(std::move(full_path)) {}
+    const std::string& full_path() const { return full_path_; }
+
+private:
+    std::string full_path_;
 };
 
 // ---- console_io.cpp
@@ -113,7 +124,7 @@ enum class OutputMode { truncate, append };
 // involved. The first run's log is a new file under the name, so that
 // nothing left open on the old one writes into this series. A log that
 // can't be opened (or is no file or pipe, or is a link, which is never
-// followed) is a LogFailure, a program that can't be started a Failure, both
+// followed) is a FileFailure, a program that can't be started a Failure, both
 // carrying the Chinese report. An interrupt during the run stops it and
 // ends the program; so does one typed at the terminal whose foreground the
 // benchmark has, whatever the benchmark does with it. The benchmark holds
@@ -176,15 +187,16 @@ bool decode_default_text(std::string_view bytes, std::string& utf8);
 // ---- file_replacing.cpp
 
 // Writes `content` as the file `path`, replacing it only once the whole
-// content is safely written (temporary file in the same folder, renamed).
+// content is safely written (temporary file in the same folder, renamed);
+// a FileFailure if it can't be.
 void write_file_replacing(const std::string& path, std::string_view content);
 
 // ---- opener.cpp
 
 // Hands a document to the desktop's default action without waiting for the
 // viewer: an opener program (xdg-open) gets a moment to fail and is then
-// left running on its own. Failure if the desktop reports that it can't; an
-// interrupt meanwhile ends the program.
+// left running on its own. An OpenFailure if the desktop reports that it
+// can't; an interrupt meanwhile ends the program.
 void open_document(const std::string& path);
 
 }  // namespace platform

@@ -41,7 +41,7 @@ namespace {
 // have the runs empty and fill some other file.
 os::File open_log(const std::string& path, OutputMode mode) {
     const os::Kind at = os::kind_at(path);
-    const auto fail = [&](const std::string& why) { throw LogFailure("无法打开结果日志“" + path + "”：" + why, at); };
+    const auto fail = [&](const std::string& why) { throw FileFailure("无法打开结果日志“" + path + "”：" + why, at); };
     if (at == os::Kind::link) fail("它是一个链接，r15loop 不会通过它写入别处的文件");
     const bool truncate = mode == OutputMode::truncate;
     os::Error error;

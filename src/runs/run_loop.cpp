@@ -154,7 +154,7 @@ bool run_once(const RunDescription& description) {
         platform::run_to_file(description.program, description.arguments, description.output, description.mode);
         word_interrupts(description.output, true);
         return true;
-    } catch (const platform::LogFailure& failure) {
+    } catch (const platform::FileFailure& failure) {
         // A log the first run can't empty still holds whatever was there
         // before, which must not pass for this series.
         if (description.mode == platform::OutputMode::truncate)
