@@ -21,12 +21,6 @@ namespace platform::os {
 // Back to blocking reads, for a writer that is there, where
 // input_opens_without_blocking.
 Error make_blocking(File file);
-// Where side_by_side_takes_a_handle: a second handle on a regular file,
-// for read_at_side_by_side() from several threads at once; no_file where
-// none can be had (then read_at() on the first still reads right, one read
-// at a time).
-File open_parallel_reads(File file);
-std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, std::size_t size, Error& error);
 
 }  // namespace platform::os
 
@@ -35,7 +29,7 @@ std::size_t read_at_side_by_side(File file, std::uint64_t offset, char* buffer, 
 // that nobody writes to where input_opens_without_blocking); disk_size()
 // (a regular file's size at opening, 0 for a pipe or a device); read_at()
 // (up to `size` bytes at `offset`, 0 at end of file, leaving the file
-// position to the system); seek(); read_some() (up to `size` bytes, 0 at
+// position to the system); read_some() (up to `size` bytes, 0 at
 // end of file); current_directory(); decode_default() (the system's
 // default text encoding into UTF-8, up to longest_decodable bytes).
 #include "files.inc"  // the system's: posix/ or win32/
@@ -68,11 +62,9 @@ std::string current_directory() {
 
 struct InputFile::Impl {
     os::File file = os::no_file;
-    os::File parallel = os::no_file;  // for read_at, where it is another handle
     std::string path;
     std::uint64_t opening_size = 0;  // a regular file's, else 0
-    std::uint64_t offset = 0;        // of the next range, or where blocks go on
-    bool reading_on = false;         // blocks have begun
+    std::uint64_t offset = 0;        // where blocks go on
     std::string buffer;              // for blocks
 
     static constexpr std::size_t read_block = std::size_t{64} << 10;
@@ -82,12 +74,6 @@ struct InputFile::Impl {
     }
     [[noreturn]] void fail_reading(const os::Reason& why) const { fail_reading(reason_words(why)); }
     [[noreturn]] void fail_cut_short() const { fail_reading("文件在读取时被截短或无法读出"); }
-
-    std::size_t read_at(std::uint64_t at, std::span<char> into, os::Error& error) const {
-        if constexpr (os::side_by_side_takes_a_handle)
-            if (parallel != os::no_file) return os::read_at_side_by_side(parallel, at, into.data(), into.size(), error);
-        return os::read_at(file, at, into.data(), into.size(), error);
-    }
 };
 
 InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -106,25 +92,11 @@ InputFile::InputFile(const std::string& path) : impl_(std::make_unique<Impl>()) 
     }
     impl_->file = file;
     impl_->opening_size = os::disk_size(file);
-    if constexpr (os::side_by_side_takes_a_handle)
-        if (impl_->opening_size > 0) impl_->parallel = os::open_parallel_reads(file);
 }
 
 InputFile::~InputFile() {
     // close() reports; here only cleanup
-    if (impl_->parallel != os::no_file) (void)os::close_file(impl_->parallel);
     if (impl_->file != os::no_file) (void)os::close_file(impl_->file);
-}
-
-InputFile::Range InputFile::next_range() {
-    act_on_interrupt();
-    Impl& f = *impl_;
-    if (f.reading_on || f.offset >= f.opening_size) return {f.offset, 0};
-    // All that is left, where a range can hold it.
-    const Range range{f.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                    std::numeric_limits<std::size_t>::max(), f.opening_size - f.offset))};
-    f.offset += range.size;
-    return range;
 }
 
 std::uint64_t InputFile::size_at_opening() const { return impl_->opening_size; }
@@ -133,7 +105,7 @@ void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
     const Impl& f = *impl_;
     for (std::size_t done = 0; done < into.size();) {
         os::Error error;
-        const std::size_t count = f.read_at(offset + done, into.subspan(done), error);
+        const std::size_t count = os::read_at(f.file, offset + done, into.data() + done, into.size() - done, error);
         if (error) f.fail_reading(*error);
         // Within the size at opening: the file was cut short meanwhile.
         if (count == 0) f.fail_cut_short();
@@ -144,12 +116,6 @@ void InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
 std::string_view InputFile::next_block() {
     act_on_interrupt();
     Impl& f = *impl_;
-    if (!f.reading_on && f.offset > 0) {
-        // On after the ranges given out: reading them may have moved the
-        // file's position.
-        if (const auto error = os::seek(f.file, f.offset)) f.fail_reading(*error);
-    }
-    f.reading_on = true;
     f.buffer.resize(Impl::read_block);
     os::Error error;
     const std::size_t count = os::read_some(f.file, f.buffer.data(), f.buffer.size(), error);
@@ -161,8 +127,6 @@ std::string_view InputFile::next_block() {
 
 void InputFile::close() {
     if (impl_->file == os::no_file) return;
-    // Only for reading, and read through: what closing it says adds nothing.
-    if (impl_->parallel != os::no_file) (void)os::close_file(std::exchange(impl_->parallel, os::no_file));
     const os::File file = impl_->file;
     impl_->file = os::no_file;
     if (const auto error = os::close_file(file))

@@ -142,33 +142,22 @@ std::string current_directory();
 std::string read_small_file(const std::string& path, std::size_t limit);
 
 // A file read as raw bytes (a regular file or a pipe; a character device,
-// which may never end, is refused): a regular file up to its size at opening in
-// ranges, which several threads read at once, each at its own offsets into
-// buffers of its own; anything else, or what was appended since the
-// opening, front to back in blocks.
+// which may never end, is refused): either at offsets within its size at
+// opening, or front to back in blocks, not both on one InputFile.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);  // Failure if it can't be opened
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    // A regular file's bytes up to its size at opening come in ranges, for
-    // read_at() to read side by side from several threads; a range of size
-    // 0 once all are given out. Checks for an interrupt first.
-    struct Range {
-        std::uint64_t offset = 0;
-        std::size_t size = 0;
-    };
-    Range next_range();
     // A regular file's size at opening; 0 for a pipe or a device.
     std::uint64_t size_at_opening() const;
-    // Fills `into` with the bytes at `offset`, inside a range; from any
-    // thread. Failure on a read error or a file cut short meanwhile.
+    // Fills `into` with the bytes at `offset`, within the size at opening.
+    // Failure on a read error or a file cut short meanwhile.
     void read_at(std::uint64_t offset, std::span<char> into) const;
-    // The bytes after the view or the ranges given out (all of a pipe's or a device's,
-    // or what was appended to a file since its opening) block by block:
-    // valid until the next call or close(); empty at end of file; Failure on
-    // a read error.
+    // The bytes from the start, block by block, what was appended since
+    // the opening included: valid until the next call or close(); empty at
+    // end of file; Failure on a read error or a file cut short meanwhile.
     std::string_view next_block();
     void close();  // Failure if closing reports an error
 
