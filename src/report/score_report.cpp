@@ -135,8 +135,9 @@ scan::LogScanner read_log(const std::string& folder, scan::Keeps keeps) {
 [[noreturn]] void fail_score(const scan::ReportLine& line, std::size_t i) {
     const std::string where =
         "第 " + std::to_string(i + 1) + " 次得分（" + quoted_log + "第 " + std::to_string(line.number) + " 行）";
-    if (!line.cut && text::read_score(line.score).status == text::ScoreStatus::not_finite)
-        throw platform::Failure(where + "“" + text::excerpt(line.score) + "”不是有限的数，无法取整");
+    const bool not_finite =
+        line.cut ? line.not_finite : text::read_score(line.score).status == text::ScoreStatus::not_finite;
+    if (not_finite) throw platform::Failure(where + "“" + text::excerpt(line.score) + "”不是有限的数，无法取整");
     if (line.score.empty()) throw platform::Failure(where + "的得分文本为空：该行太短");
     throw platform::Failure(where + "的文本“" + text::excerpt(line.score) + "”不是数字");
 }

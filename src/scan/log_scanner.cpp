@@ -19,6 +19,12 @@ constexpr std::size_t long_line = std::size_t{64} << 10;
 // Of a long line's text this much is kept: far more than the code points
 // 27 to 27 + 40 that the report of a bad score shows.
 constexpr std::size_t head_size = 512;
+// A report line kept whole up to this much, then its score read as it comes.
+constexpr std::size_t stream_line = 2 * long_line;
+// Of a report line whose score is read as it comes this many code points
+// are kept: the score text's first 64 after the 27 before it.
+constexpr std::size_t score_first = 27;
+constexpr std::size_t streamed_head = score_first + 64;
 // Score texts are kept in chunks that start small, as a log mostly has
 // few texts to keep, and double up to this.
 constexpr std::size_t first_store_chunk = std::size_t{2} << 10;
@@ -71,7 +77,7 @@ std::size_t find_marker(std::string_view s, std::size_t from = 0) { return s.fin
 // The score text: code points 27 up to the last five, the line end
 // counted as one of them. In an ASCII line (`ascii`) they are its bytes.
 std::string_view score_of(std::string_view utf8, bool has_line_end, bool ascii) {
-    constexpr std::size_t first = 27;
+    constexpr std::size_t first = score_first;
     constexpr std::size_t cut_at_end = 5;
     const std::size_t length = (ascii ? utf8.size() : text::count_code_points(utf8)) + (has_line_end ? 1 : 0);
     if (length <= first + cut_at_end) return {};
@@ -97,7 +103,7 @@ void LogScanner::feed(std::string_view block) {
         return;
     }
     std::size_t done = 0;
-    if (!partial_.empty() || long_.active) {
+    if (!partial_.empty() || long_.active || streamed_.active) {
         extend_partial(block.substr(0, first));
         end_partial(true);
         done = after_line_end(block, first);
@@ -109,7 +115,7 @@ void LogScanner::feed(std::string_view block) {
 }
 
 void LogScanner::finish() {
-    if (!partial_.empty() || long_.active) end_partial(false);
+    if (!partial_.empty() || long_.active || streamed_.active) end_partial(false);
 }
 
 // Complete lines, each with its line end. The kernel passes over all but
@@ -166,12 +172,8 @@ void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::
         if (!report_lines_.empty()) return;
         const std::string_view score = score_of(utf8, has_line_end, ascii);
         const text::ScoreReading reading = text::read_score(score);
-        if (reading.status == text::ScoreStatus::ok) {
-            scores_.push_back(reading.value);
-            if (keeps_ == Keeps::scores_and_lines) score_lines_.push_back(line_count_);
-        } else {
-            report_lines_.push_back({keep(score), line_count_});
-        }
+        if (reading.status == text::ScoreStatus::ok) return add_read_score(reading);
+        report_lines_.push_back({keep(score), line_count_});
         return;
     }
     const std::string_view score = keep(score_of(utf8, has_line_end, ascii));
@@ -181,9 +183,15 @@ void LogScanner::add_report_line(std::string_view utf8, bool has_line_end, std::
     if (reading.status == text::ScoreStatus::ok) scores_.push_back(reading.value);
 }
 
-void LogScanner::add_cut_report_line(std::string_view head) {
+void LogScanner::add_read_score(text::ScoreReading reading) {
+    scores_.push_back(reading.value);
+    if (keeps_ == Keeps::scores_and_lines) score_lines_.push_back(line_count_);
+}
+
+void LogScanner::add_cut_report_line(std::string_view head, bool not_finite) {
     if (keeps_ != Keeps::every_report_line && !report_lines_.empty()) return;
-    report_lines_.push_back({keep(head.substr(text::offset_of_code_point(head, 27))), line_count_, /*cut=*/true});
+    report_lines_.push_back(
+        {keep(head.substr(text::offset_of_code_point(head, score_first))), line_count_, /*cut=*/true, not_finite});
 }
 
 const ReportLine* LogScanner::first_bad_score() const {
@@ -211,8 +219,19 @@ void LogScanner::extend_partial(std::string_view bytes) {
         take_long_pieces(false);
         return;
     }
+    if (streamed_.active) {
+        streamed_.pending.append(bytes);
+        take_streamed_pieces(false);
+        return;
+    }
     partial_.append(bytes);
-    if (partial_has_marker_ || partial_.size() < long_line + reach) return;
+    if (partial_has_marker_) {
+        // Every score is read where it stands then, so a long one needn't be kept.
+        if (keeps_ != Keeps::every_report_line && partial_.size() >= std::max(stream_line, stream_check_))
+            try_streaming();
+        return;
+    }
+    if (partial_.size() < long_line + reach) return;
     // Bytes that show no marker can't hold one once decoded either.
     if (find_marker(std::string_view(partial_).substr(0, long_line + reach)) != npos)
         partial_has_marker_ = true;
@@ -221,7 +240,9 @@ void LogScanner::extend_partial(std::string_view bytes) {
 }
 
 void LogScanner::end_partial(bool has_line_end) {
-    if (long_.active) {
+    if (streamed_.active) {
+        end_streamed_line(has_line_end);
+    } else if (long_.active) {
         take_long_pieces(true);
         ++line_count_;
         if (ok() && long_.has_marker) add_cut_report_line(long_.head);
@@ -231,6 +252,7 @@ void LogScanner::end_partial(bool has_line_end) {
     }
     partial_.clear();
     partial_has_marker_ = false;
+    stream_check_ = 0;
 }
 
 void LogScanner::start_long_line() {
@@ -243,15 +265,9 @@ void LogScanner::start_long_line() {
 // Decodes what can be decoded of the long line and looks for the marker in
 // it, also across the pieces.
 void LogScanner::take_long_pieces(bool line_ended) {
-    const std::string_view bytes = long_.pending;
-    const std::size_t cut = line_ended ? bytes.size() : safe_cut(bytes);
-    if (cut == 0) return;
-    std::string_view piece = bytes.substr(0, cut);
-    if (!is_ascii(piece)) {
-        decoded_.clear();
-        if (!decoder_(piece, decoded_)) return fail(line_count_ + 1);
-        piece = decoded_;
-    }
+    std::string_view piece;
+    const std::size_t cut = decode_ready(long_.pending, line_ended, piece);
+    if (cut == 0 || cut == npos) return;
     if (long_.head.size() < head_size) long_.head.append(piece.substr(0, head_size - long_.head.size()));
     if (!long_.has_marker) {
         const std::size_t overlap = marker.size() - 1;
@@ -264,6 +280,83 @@ void LogScanner::take_long_pieces(bool line_ended) {
             long_.tail = joint.substr(joint.size() - std::min(joint.size(), overlap));
     }
     long_.pending.erase(0, cut);
+}
+
+// Decodes the bytes of a line not yet ended that decode on their own (all
+// once it ended) into `piece`; returns how many, npos if they don't decode.
+std::size_t LogScanner::decode_ready(std::string_view bytes, bool line_ended, std::string_view& piece) {
+    const std::size_t cut = line_ended ? bytes.size() : safe_cut(bytes);
+    if (cut == 0) return 0;
+    piece = bytes.substr(0, cut);
+    if (!is_ascii(piece)) {
+        decoded_.clear();
+        if (!decoder_(piece, decoded_)) {
+            fail(line_count_ + 1);
+            return npos;
+        }
+        piece = decoded_;
+    }
+    return cut;
+}
+
+// Whether the report line held in partial_ can go on as a streamed line,
+// or as a long line if its first marker stands too far to the right.
+void LogScanner::try_streaming() {
+    stream_check_ = 2 * partial_.size();
+    std::string_view piece;
+    const std::size_t cut = decode_ready(partial_, false, piece);
+    if (cut == npos || piece.size() < long_line + reach) return;
+    const std::size_t hit = find_marker(piece);
+    if (hit >= long_line) return start_long_line();  // none, or too far in
+    streamed_.active = true;
+    streamed_.head.assign(piece.substr(0, text::offset_of_code_point(piece, streamed_head)));
+    stream_score(piece);
+    streamed_.pending.assign(std::string_view(partial_).substr(cut));
+    partial_ = std::string();
+}
+
+void LogScanner::take_streamed_pieces(bool line_ended) {
+    std::string_view piece;
+    const std::size_t cut = decode_ready(streamed_.pending, line_ended, piece);
+    if (cut == 0 || cut == npos) return;
+    stream_score(piece);
+    streamed_.pending.erase(0, cut);
+}
+
+// The code points of the score text go to the reader five behind the
+// latest, as the last five of a line, its line end counted, are no part of it.
+void LogScanner::stream_score(std::string_view utf8) {
+    StreamedLine& s = streamed_;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        const char32_t cp = byte < 0x80 ? char32_t{byte} : text::decode_utf8(utf8, pos);
+        if (byte < 0x80) ++pos;
+        if (s.code_points++ < score_first) continue;
+        char32_t& slot = s.lag[(s.code_points - 1 - score_first) % s.lag.size()];
+        if (s.lagged == s.lag.size()) {
+            s.reader.add(slot);
+        } else {
+            ++s.lagged;
+        }
+        slot = cp;
+    }
+}
+
+void LogScanner::end_streamed_line(bool has_line_end) {
+    take_streamed_pieces(true);
+    ++line_count_;
+    StreamedLine& s = streamed_;
+    if (ok() && (keeps_ == Keeps::every_report_line || report_lines_.empty())) {
+        // The line end is the last of the five; the oldest lagging one goes in.
+        if (has_line_end && s.lagged == s.lag.size()) s.reader.add(s.lag[(s.code_points - score_first) % s.lag.size()]);
+        const text::ScoreReading reading = s.reader.finish();
+        if (reading.status == text::ScoreStatus::ok) {
+            add_read_score(reading);
+        } else {
+            add_cut_report_line(s.head, reading.status == text::ScoreStatus::not_finite);
+        }
+    }
+    streamed_ = StreamedLine{};
 }
 
 void LogScanner::fail(std::size_t line) {

@@ -4,6 +4,7 @@
 // and then, on the thread that scans, while their text is in the cache.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -12,16 +13,19 @@
 #include <vector>
 
 #include "scan/scan_kernel.h"
+#include "text/number_reading.h"
 
 namespace scan {
 
 struct ReportLine {
     std::string_view score;  // UTF-8 score text, owned by the scanner
     std::size_t number;      // 1-based line number in the log, for reports
-    // A line whose first marker stands 64 KiB or more to the right: the
-    // marker then stands inside the score text, which is thus no number.
-    // Only the head of the score text is kept, for the report.
+    // Only the head of the score text is kept, for the report: of a line
+    // whose first marker stands 64 KiB or more to the right, whose marker
+    // then stands inside the score text, which is thus no number; or of a
+    // line too long to keep, whose score was read as it came.
     bool cut = false;
+    bool not_finite = false;  // of a cut line: its score read as inf or nan
 };
 
 // Decodes one line's bytes (no line end, some byte non-ASCII) into UTF-8;
@@ -71,11 +75,17 @@ private:
     void take_line(std::string_view bytes, bool has_line_end);
     // `ascii`: whether `utf8` holds ASCII only, where the caller knows.
     void add_report_line(std::string_view utf8, bool has_line_end, std::size_t marker_at, bool ascii);
-    void add_cut_report_line(std::string_view head);
+    void add_cut_report_line(std::string_view head, bool not_finite = false);
+    void add_read_score(text::ScoreReading reading);
     void extend_partial(std::string_view bytes);
     void end_partial(bool has_line_end);
     void start_long_line();
     void take_long_pieces(bool line_ended);
+    std::size_t decode_ready(std::string_view bytes, bool line_ended, std::string_view& piece);
+    void try_streaming();
+    void take_streamed_pieces(bool line_ended);
+    void stream_score(std::string_view utf8);
+    void end_streamed_line(bool has_line_end);
     void fail(std::size_t line);
     std::string_view keep(std::string_view score);
 
@@ -98,6 +108,18 @@ private:
         std::string pending;  // bytes not yet decoded
         bool has_marker = false;
     } long_;
+    // Or, while a report line grows too long to keep whole, keeping its
+    // score text in the reader only: its code points go in five behind.
+    std::size_t stream_check_ = 0;  // partial_'s size when to look again
+    struct StreamedLine {
+        bool active = false;
+        std::string head;     // start of its decoded text
+        std::string pending;  // bytes not yet decoded
+        std::size_t code_points = 0;
+        std::array<char32_t, 5> lag{};
+        std::size_t lagged = 0;
+        text::ScoreReader reader;
+    } streamed_;
 
     // Score texts, in chunks that never move once written: a deque keeps
     // its elements in place as it grows, and a chunk never outgrows the

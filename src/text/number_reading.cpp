@@ -94,12 +94,6 @@ bool ascii_iequal(std::string_view a, std::string_view lower) {
     return true;
 }
 
-std::size_t ascii_letters_prefix(std::string_view s) {
-    std::size_t end = 0;
-    while (end < s.size() && ((s[end] >= 'a' && s[end] <= 'z') || (s[end] >= 'A' && s[end] <= 'Z'))) ++end;
-    return end;
-}
-
 std::optional<double> special_word(std::string_view word) {
     if (ascii_iequal(word, "inf") || ascii_iequal(word, "infinity")) return std::numeric_limits<double>::infinity();
     if (ascii_iequal(word, "nan")) return std::numeric_limits<double>::quiet_NaN();
@@ -110,60 +104,6 @@ std::optional<double> special_word(std::string_view word) {
 // never wrapping, however long the text.
 constexpr long long exponent_cap = 1'000'000'000'000LL;
 long long saturated(long long value) { return std::clamp(value, -exponent_cap, exponent_cap); }
-
-// A numeral as little as its nearest double needs, whatever its length:
-// its first significant digits, whether any digit after them is not zero,
-// and the power of ten that the kept digits, read as a whole number, take.
-// 769 digits decide the rounding of any decimal number; one more stands
-// for the nonzero rest, which can then never look like a tie.
-struct Numeral {
-    static constexpr std::size_t kept_max = 769;
-    bool negative = false;
-    std::array<char, kept_max + 1> kept{};
-    std::size_t count = 0;
-    bool rest_nonzero = false;
-    long long scale = 0;  // saturated
-    long long exponent = 0;
-    bool exponent_negative = false;
-
-    void whole_digit(int d) {
-        if (count == 0 && d == 0) return;  // a leading zero
-        if (count < kept_max) {
-            kept[count++] = static_cast<char>('0' + d);
-        } else {
-            rest_nonzero = rest_nonzero || d != 0;
-            scale = saturated(scale + 1);
-        }
-    }
-    void fraction_digit(int d) {
-        if (count == 0 && d == 0) {
-            scale = saturated(scale - 1);
-        } else if (count < kept_max) {
-            kept[count++] = static_cast<char>('0' + d);
-            scale = saturated(scale - 1);
-        } else {
-            rest_nonzero = rest_nonzero || d != 0;
-        }
-    }
-    void exponent_digit(int d) { exponent = std::min(exponent * 10 + d, exponent_cap); }
-};
-
-bool take_numeral(Cursor& c, Numeral& n) {
-    const bool has_whole = take_digits(c, [&n](int d) { n.whole_digit(d); });
-    if (c.take_ascii('.')) {
-        const bool has_fraction = take_digits(c, [&n](int d) { n.fraction_digit(d); });
-        if (!has_whole && !has_fraction) return false;
-    } else if (!has_whole) {
-        return false;
-    }
-    char letter = 0;
-    if (c.take_ascii_any("eE", letter)) {
-        char sign = 0;
-        if (c.take_ascii_any("+-", sign)) n.exponent_negative = sign == '-';
-        if (!take_digits(c, [&n](int d) { n.exponent_digit(d); })) return false;
-    }
-    return true;
-}
 
 // The nearest double, ties to even, from a text of at most some 800
 // characters: the kept digits, the rest's stand-in, the power of ten.
@@ -306,26 +246,191 @@ CountRange count_range(std::string_view text) {
 
 ScoreReading read_score(std::string_view text) {
     if (const auto plain = read_plain_ascii(text)) return *plain;
-    Cursor c(text);
-    skip_white_space(c);
-    Numeral n;
-    char sign = '+';
-    c.take_ascii_any("+-", sign);
-    n.negative = sign == '-';
-    const std::size_t start = c.mark();
-    double value = 0;
-    if (take_numeral(c, n)) {
-        if (!finished(c)) return {ScoreStatus::not_a_number, 0};
-        value = convert(n);
+    ScoreReader reader;
+    reader.feed(text);
+    return reader.finish();
+}
+
+void Numeral::whole_digit(int d) {
+    if (count == 0 && d == 0) return;  // a leading zero
+    if (count < kept_max) {
+        kept[count++] = static_cast<char>('0' + d);
     } else {
-        const std::string_view rest = text.substr(start);
-        const std::size_t length = ascii_letters_prefix(rest);
-        const auto word = special_word(rest.substr(0, length));
-        Cursor tail(rest.substr(length));
-        if (!word || !finished(tail)) return {ScoreStatus::not_a_number, 0};
-        value = n.negative ? -*word : *word;
+        rest_nonzero = rest_nonzero || d != 0;
+        scale = saturated(scale + 1);
     }
-    return cut_to_whole(value);
+}
+
+void Numeral::fraction_digit(int d) {
+    if (count == 0 && d == 0) {
+        scale = saturated(scale - 1);
+    } else if (count < kept_max) {
+        kept[count++] = static_cast<char>('0' + d);
+        scale = saturated(scale - 1);
+    } else {
+        rest_nonzero = rest_nonzero || d != 0;
+    }
+}
+
+void Numeral::exponent_digit(int d) { exponent = std::min(exponent * 10 + d, exponent_cap); }
+
+void ScoreReader::feed(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size() && state_ != State::failed;) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            add(byte);
+            ++pos;
+            continue;
+        }
+        const char32_t cp = decode_utf8(utf8, pos);
+        if (cp == invalid_code_point) ++pos;
+        add(cp);
+    }
+}
+
+namespace {
+
+// ASCII, which most texts are, without the table.
+int digit_value(char32_t cp) {
+    if (cp >= 0x80) return decimal_digit_value(cp);
+    return cp >= '0' && cp <= '9' ? static_cast<int>(cp - '0') : -1;
+}
+bool white(char32_t cp) { return cp == ' ' || is_white_space(cp); }
+bool ascii_letter(char32_t cp) { return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'); }
+bool exponent_letter(char32_t cp) { return cp == 'e' || cp == 'E'; }
+
+}  // namespace
+
+// Underscores stand only between two digits; white space ends the number
+// and only white space may follow it.
+void ScoreReader::add(char32_t cp) {
+    const int d = digit_value(cp);
+    switch (state_) {
+        case State::lead:
+            if (white(cp)) return;
+            if (cp == '+' || cp == '-') {
+                numeral_.negative = cp == '-';
+                state_ = State::sign;
+                return;
+            }
+            return after_sign(cp);
+        case State::sign:
+            return after_sign(cp);
+        case State::whole:
+        case State::fraction:
+        case State::exponent:
+            if (d >= 0) break;
+            if (cp == '_') {
+                state_ = state_ == State::whole      ? State::whole_gap
+                         : state_ == State::fraction ? State::fraction_gap
+                                                     : State::exponent_gap;
+                return;
+            }
+            if (state_ == State::whole && cp == '.') {
+                state_ = State::point;
+                return;
+            }
+            if (state_ != State::exponent && exponent_letter(cp)) {
+                state_ = State::exponent_mark;
+                return;
+            }
+            state_ = white(cp) ? State::trail : State::failed;
+            return;
+        case State::point:
+            if (d >= 0) {
+                state_ = State::fraction;
+                break;
+            }
+            if (has_whole_ && exponent_letter(cp)) {
+                state_ = State::exponent_mark;
+            } else {
+                state_ = has_whole_ && white(cp) ? State::trail : State::failed;
+            }
+            return;
+        case State::exponent_mark:
+            if (cp == '+' || cp == '-') {
+                numeral_.exponent_negative = cp == '-';
+                state_ = State::exponent_sign;
+                return;
+            }
+            [[fallthrough]];
+        case State::exponent_sign:
+        case State::exponent_gap:
+            if (d < 0) {
+                state_ = State::failed;
+                return;
+            }
+            state_ = State::exponent;
+            break;
+        case State::whole_gap:
+        case State::fraction_gap:
+            if (d < 0) {
+                state_ = State::failed;
+                return;
+            }
+            state_ = state_ == State::whole_gap ? State::whole : State::fraction;
+            break;
+        case State::word:
+            return in_word(cp);
+        case State::trail:
+            if (!white(cp)) state_ = State::failed;
+            return;
+        case State::failed:
+            return;
+    }
+    // A digit, in the part that the state now names.
+    if (state_ == State::whole) {
+        numeral_.whole_digit(d);
+    } else if (state_ == State::fraction) {
+        numeral_.fraction_digit(d);
+    } else {
+        numeral_.exponent_digit(d);
+    }
+}
+
+void ScoreReader::after_sign(char32_t cp) {
+    const int d = digit_value(cp);
+    if (d >= 0) {
+        has_whole_ = true;
+        state_ = State::whole;
+        numeral_.whole_digit(d);
+    } else if (cp == '.') {
+        state_ = State::point;
+    } else if (ascii_letter(cp)) {
+        is_word_ = true;
+        state_ = State::word;
+        in_word(cp);
+    } else {
+        state_ = State::failed;
+    }
+}
+
+void ScoreReader::in_word(char32_t cp) {
+    if (ascii_letter(cp)) {
+        if (word_size_ < word_.size()) word_[word_size_++] = static_cast<char>(cp);
+    } else {
+        state_ = white(cp) ? State::trail : State::failed;
+    }
+}
+
+ScoreReading ScoreReader::finish() const {
+    switch (state_) {
+        case State::point:
+            if (!has_whole_) return {ScoreStatus::not_a_number, 0};
+            [[fallthrough]];
+        case State::whole:
+        case State::fraction:
+        case State::exponent:
+            return cut_to_whole(convert(numeral_));
+        case State::word:
+        case State::trail:
+            if (!is_word_) return cut_to_whole(convert(numeral_));
+            if (const auto word = special_word({word_.data(), word_size_}))
+                return cut_to_whole(numeral_.negative ? -*word : *word);
+            return {ScoreStatus::not_a_number, 0};
+        default:
+            return {ScoreStatus::not_a_number, 0};
+    }
 }
 
 char* write_whole(char* first, char* last, double value) {

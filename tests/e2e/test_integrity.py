@@ -230,19 +230,43 @@ class HostileLogs(Case):
 
 
 @unittest.skipIf(WINDOWS, "the memory of a program under Wine is Wine's")
+def write_long_line(log, before, padding, count, after):
+    # A mebibyte at a time: a child started while this process held the line would count it as its own.
+    log.write(b"Rendering (Multiple CPU):  " + before)
+    piece = padding * (1 << 20)
+    for _ in range(count >> 20):
+        log.write(piece)
+    log.write(after)
+
+
 class Bounds(Case):
     def test_score_of_a_quarter_gibibyte_of_digits(self):
         digits = 1 << 28
         f = Folder()
         with open(f.file(LOG), "wb") as log:
-            log.write(b"Rendering (Multiple CPU):  " + b"9" * digits + b" pts\n" + report_line(8).encode())
+            write_long_line(log, b"", b"9", digits, b" pts\n" + report_line(8).encode())
         self.addCleanup(os.remove, f.file(LOG))
         r = f.run("n\n\n", timeout=300)
         self.assertFailed(r, READ_MODE, "第 1 次得分（结果日志“pyR15.txt”第 1 行）“" + "9" * 40 + "…”不是有限的数")
-        # The only programs this class runs: the line is held while it is scanned, and its number read in a
-        # room of its own that doesn't grow with it.
+        self.assertBounded()
+
+    def test_score_padded_to_a_hundred_mebibytes(self):
+        pad = 1 << 27
+        cases = [("blanks", b"", b" ", b"1500"), ("leading zeros", b"", b"0", b"1500"),
+                 ("zeros after the point", b"1500.", b"0", b"")]
+        for what, before, padding, after in cases:
+            with self.subTest(what):
+                f = Folder()
+                with open(f.file(LOG), "wb") as log:
+                    write_long_line(log, before, padding, pad, after + b" pts\r\n" + report_line(8).encode())
+                self.addCleanup(os.remove, f.file(LOG))
+                self.assertSucceeded(f.run("n\n\n", timeout=300), READ_MODE + listing([1500, 8]))
+        self.assertBounded()
+
+    def assertBounded(self):
+        # The only programs this class runs: however long the line, only its head and its number's room are kept.
         peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
-        self.assertLess(peak, 4 * digits)
+        self.assertLess(peak, 64 << 20)
 
 
 class InputEncodings(Case):

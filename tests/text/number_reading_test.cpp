@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "text/utf8.h"
 
 namespace {
 
@@ -106,8 +109,8 @@ constexpr auto ok = text::ScoreStatus::ok;
 constexpr auto nan_ = text::ScoreStatus::not_a_number;
 constexpr auto inf_ = text::ScoreStatus::not_finite;
 
-TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
-    const std::vector<ScoreCase> cases = {
+std::vector<ScoreCase> score_cases() {
+    return {
         {"987.65", ok, 987},
         {"-0.5", ok, 0},
         {"-987.65", ok, -987},
@@ -161,8 +164,21 @@ TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
         {"1.2.3", nan_, 0},
         {"++1", nan_, 0},
         {"1e5\xEF\xBC\x8E", nan_, 0},  // full-width full stop
+        {"\xE3\x80\x80-1_2.3_4e+0_1\xE3\x80\x80 ", ok, -123},
+        {"1.e2", ok, 100},
+        {"\xEF\xBC\x91_\xEF\xBC\x92", ok, 12},
+        {" +INFINITY\xC2\xA0", inf_, 0},
+        {"infinityx", nan_, 0},
+        {"inf5", nan_, 0},
+        {"- 5", nan_, 0},
+        {"1e-_2", nan_, 0},
+        {"1e2_", nan_, 0},
+        {"1e2.5", nan_, 0},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
+    for (const auto& c : score_cases()) {
         const auto r = text::read_score(c.input);
         EXPECT_EQ(r.status, c.status) << "input: " << c.input;
         if (c.status == ok) {
@@ -174,6 +190,32 @@ TEST(ReadScore, FollowsTheGrammarAndCutsTowardZero) {
         EXPECT_EQ(general.status, c.status) << "input after U+3000: " << c.input;
         if (c.status == ok) {
             EXPECT_EQ(general.value, c.expected) << "input after U+3000: " << c.input;
+        }
+    }
+}
+
+// The reader fed a piece at a time reads a text as read_score reads it
+// whole, wherever the pieces part a numeral, a word or white space.
+TEST(ScoreReader, ReadsATextInPiecesAsWhole) {
+    for (const auto& c : score_cases()) {
+        const auto whole = text::read_score(c.input);
+        std::vector<std::size_t> starts;  // of the code points
+        for (std::size_t pos = 0; pos < c.input.size();) {
+            starts.push_back(pos);
+            std::size_t next = pos;
+            if (text::decode_utf8(c.input, next) == text::invalid_code_point) next = pos + 1;
+            pos = next;
+        }
+        starts.push_back(c.input.size());
+        for (std::size_t size = 1; size <= 7; ++size) {
+            text::ScoreReader reader;
+            for (std::size_t i = 0; i + 1 < starts.size(); i += size) {
+                const std::size_t end = starts[std::min(i + size, starts.size() - 1)];
+                reader.feed(std::string_view(c.input).substr(starts[i], end - starts[i]));
+            }
+            const auto pieces = reader.finish();
+            EXPECT_EQ(pieces.status, whole.status) << "input: " << c.input << " in pieces of " << size;
+            EXPECT_EQ(pieces.value, whole.value) << "input: " << c.input << " in pieces of " << size;
         }
     }
 }
