@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/excerpt.h"
+#include "text/number_reading.h"
 #include "text/utf8.h"
 
 namespace {
@@ -133,6 +134,12 @@ std::string han_text(std::size_t n) {
     return s;
 }
 
+std::string ideographic_spaces(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += "\xE3\x80\x80";
+    return s;
+}
+
 TEST(LogScanner, LongLines) {
     const std::string dots(200'000, '.');
     const std::string report = "Rendering (Multiple CPU):  1234.56 pts\n";
@@ -221,6 +228,16 @@ TEST(LogScanner, KeepingScoresOnlyGivesTheScoresAndTheFirstBadLine) {
         {"a marker far right, cut", m + "3 pts\n" + far_right + m + "4 pts\n"},
         {"no report line", "nothing here\r\n"},
         {"undecodable byte", m + "5 pts\n\xFF\n" + m + "9 pts\n"},
+        // Report lines too long to keep whole, whose scores are read as they come.
+        {"long score padded with blanks", m + "1500" + std::string(200'000, ' ') + " pts\n" + m + "7 pts\n"},
+        {"long score of leading zeros after wide blanks",
+         m + ideographic_spaces(50'000) + std::string(100'000, '0') + "1_5 pts\r\n" + m + "7 pts"},
+        {"long score that is infinite", m + "-INF" + std::string(200'000, '\t') + " pts\n" + m + "7 pts\n"},
+        {"long score that is no number",
+         m + "1" + han_text(60'000) + " 2" + han_text(60'000) + " pts\n" + m + "7 pts\n"},
+        {"long score of nines without a line end", m + std::string(200'000, '9')},
+        {"long score whose last digit stands just before the five", m + std::string(200'000, '0') + "15 pts\n"},
+        {"long score with a bad byte after it", m + std::string(200'000, '1') + "\n\xFF\n"},
     };
     for (const Case& c : cases) {
         const scan::LogScanner whole = scanned(c.log, 1 << 20);
@@ -236,9 +253,17 @@ TEST(LogScanner, KeepingScoresOnlyGivesTheScoresAndTheFirstBadLine) {
             const scan::ReportLine* const bad = whole.first_bad_score();
             ASSERT_EQ(got != nullptr, bad != nullptr) << c.what << ", " << block;
             if (bad == nullptr) continue;
-            EXPECT_EQ(got->score, bad->score) << c.what << ", " << block;
+            // A streamed line keeps only what its report shows.
+            EXPECT_EQ(text::excerpt(got->score), text::excerpt(bad->score)) << c.what << ", " << block;
+            EXPECT_EQ(got->score.empty(), bad->score.empty()) << c.what << ", " << block;
             EXPECT_EQ(got->number, bad->number) << c.what << ", " << block;
-            EXPECT_EQ(got->cut, bad->cut) << c.what << ", " << block;
+            if (!got->cut || bad->cut) {
+                EXPECT_EQ(got->score, bad->score) << c.what << ", " << block;
+                EXPECT_EQ(got->cut, bad->cut) << c.what << ", " << block;
+            } else {
+                const bool not_finite = text::read_score(bad->score).status == text::ScoreStatus::not_finite;
+                EXPECT_EQ(got->not_finite, not_finite) << c.what << ", " << block;
+            }
         }
     }
 }
