@@ -39,8 +39,6 @@ bool short_of_runs(const stats::Shift& s) {
 
 }  // namespace
 
-bool Comparison::indicative() const { return short_of_runs(score) || other_cpu || other_os; }
-
 Comparison compare(const KeptSeries& now, const KeptSeries& earlier) {
     Comparison c;
     c.score = stats::compare_shift(now.data, earlier.data);

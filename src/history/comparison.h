@@ -16,8 +16,6 @@ struct Comparison {
     stats::Shift clock;      // over the runs whose clock is known
     bool other_cpu = false;  // both known and not the same
     bool other_os = false;
-    // Either side is short of runs: the shift only indicates.
-    bool indicative() const;
 };
 
 Comparison compare(const KeptSeries& now, const KeptSeries& earlier);

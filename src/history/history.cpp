@@ -107,8 +107,9 @@ History keep_and_read(const std::string& folder, const KeptSeries& series) {
     const auto taken = [&](const std::string& name) {
         return std::any_of(h.earlier.begin(), h.earlier.end(), [&](const Kept& k) { return k.file == name; });
     };
-    while (taken(file_name(ms, series))) ++ms;  // never over a kept series
-    const std::string path = platform::path_in(dir, file_name(ms, series));
+    std::string name = file_name(ms, series);
+    while (taken(name)) name = file_name(++ms, series);  // never over a kept series
+    const std::string path = platform::path_in(dir, name);
     try {
         platform::make_folder(dir);
         platform::write_file_replacing(path, kept_csv(series));

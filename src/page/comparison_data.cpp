@@ -17,33 +17,6 @@
 namespace page {
 namespace {
 
-const char* state_name(stats::ShiftState s) {
-    switch (s) {
-        case stats::ShiftState::none:
-            return "none";
-        case stats::ShiftState::too_few:
-            return "tooFew";
-        case stats::ShiftState::indicative:
-            return "indicative";
-        case stats::ShiftState::firm:
-            break;
-    }
-    return "firm";
-}
-
-void append_shift(std::string& out, const stats::Shift& s) {
-    Members m(out);
-    m.text("state", state_name(s.state));
-    m.number("percent", s.percent);
-    m.number("low", s.low);
-    m.number("high", s.high);
-    m.flag("clear", s.clear());
-    m.number("median", s.median);
-    m.number("earlierMedian", s.earlier_median);
-    m.count("runs", s.runs);
-    m.count("earlierRuns", s.earlier_runs);
-}
-
 std::string late_term(const stats::Shift& late) { return "持续得分（后 " + std::to_string(late.runs) + " 次）"; }
 
 // [term, reading] of each figure compared.
@@ -107,9 +80,6 @@ void append_compared(std::string& out, const Comparisons& all, std::size_t i) {
     m.text("than", than);
     std::string& scores = m.key("scores");
     append_list(scores, k.earlier.data.size(), [&](std::size_t j) { append_json_number(scores, k.earlier.data[j]); });
-    append_shift(m.key("score"), c.score);
-    append_shift(m.key("late"), c.late);
-    append_shift(m.key("clock"), c.clock);
     m.text("word", headline_word(all, i));
     const auto rows = readings(c, than);
     append_list(m.key("readings"), rows.size(), [&](std::size_t j) {
@@ -117,7 +87,6 @@ void append_compared(std::string& out, const Comparisons& all, std::size_t i) {
     });
     const std::string caveat = history::caveats(c, all.now, k.earlier, than);
     m.text("caveat", caveat.empty() ? caveat : caveat + "，仅供参考");
-    m.flag("otherMachine", c.other_cpu || c.other_os);
     const auto rows2 = table(all, k);
     append_list(m.key("table"), rows2.size(), [&](std::size_t j) { append_strings(out, rows2[j]); });
 }
@@ -144,8 +113,6 @@ void append_comparison_data(std::string& out, const Comparisons& c) {
         return;
     }
     Members m(out);
-    m.count("more", c.more);
-    m.text("folder", history::folder_name);
     std::string& list = m.key("kept");
     append_list(list, c.kept.size(), [&](std::size_t i) { append_compared(list, c, i); });
 }

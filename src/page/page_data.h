@@ -16,7 +16,7 @@
 //    "clocks": {"mean": [...], "low": [...]} or null,
 //    "runTimes": {"seconds", "timed", "runs"} or null,
 //    "runs": [1, 1, 3, ...] or null,
-//    "compare": {"more", "folder", "kept": [...]} or null,
+//    "compare": {"kept": [...]} or null,
 //    "notes": ["...", ...]}
 //
 // Every number is the shortest text that reads back as the same double

@@ -192,14 +192,14 @@ struct OddRuns {
     bool misnumbered = false;
 };
 
-OddRuns odd_runs(const std::vector<std::size_t>& counts) {
+OddRuns odd_runs(const std::vector<RunRecord>& runs) {
     constexpr std::size_t named_at_most = 8;
     OddRuns odd;
     std::size_t named = 0;
     std::size_t unnamed = 0;
     bool after_odd = false;
-    for (std::size_t r = 0; r < counts.size(); ++r) {
-        const std::size_t n = counts[r];
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::size_t n = runs[r].report_lines.size();
         odd.misnumbered = odd.misnumbered || n > 1 || (after_odd && n > 0);
         if (n == 1) continue;
         after_odd = true;
@@ -224,12 +224,10 @@ std::string score_count_note(const SeriesRecord& series, std::size_t scores) {
                " 个得分";
     // Each run's share is known where the log was followed to the listing's end.
     if (!series.followed || series.runs.size() != runs) return note;
-    std::vector<std::size_t> counts;
-    counts.reserve(series.runs.size());
     std::size_t followed = 0;
-    for (const RunRecord& run : series.runs) followed += counts.emplace_back(run.report_lines.size());
+    for (const RunRecord& run : series.runs) followed += run.report_lines.size();
     if (followed != scores) return note;
-    const OddRuns odd = odd_runs(counts);
+    const OddRuns odd = odd_runs(series.runs);
     if (odd.text.empty()) return note;
     note += (note.empty() ? "" : "：") + odd.text;
     if (odd.misnumbered && scores > 0) note += "；上面列出的得分序号与运行的次序不一一对应";

@@ -5,8 +5,7 @@
 
 namespace stats {
 
-Ranked kth_from_ends(std::span<const double> data, double low, double high, double lo, double hi, std::size_t k) {
-    if (k <= 1) return {lo, hi};
+Ranked kth_from_ends(std::span<const double> data, double low, double high, std::size_t k) {
     std::vector<double> kept;
     for (const double v : data)
         if (v >= low && v <= high) kept.push_back(v);

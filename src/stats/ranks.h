@@ -11,8 +11,7 @@ struct Ranked {
     double high = 0;  // the k-th highest score
 };
 
-// Of the scores within [low, high], whose lowest is `lo` and highest `hi`;
-// k from 1 to their count.
-Ranked kth_from_ends(std::span<const double> data, double low, double high, double lo, double hi, std::size_t k);
+// Of the scores within [low, high]; k from 1 to their count.
+Ranked kth_from_ends(std::span<const double> data, double low, double high, std::size_t k);
 
 }  // namespace stats

@@ -24,11 +24,11 @@ struct Runs {
     double unscaled(double v) const { return std::ldexp(v, shift); }
 };
 
-// The first run, from `from` on, read with the score `v`.
-std::size_t first_run_of(const Runs& r, double v, std::size_t from) {
-    for (std::size_t i = from; i < r.data.size(); ++i)
+// The first run read with the score `v`.
+std::size_t first_run_of(const Runs& r, double v) {
+    for (std::size_t i = 0; i < r.data.size(); ++i)
         if (r.kept(i) && r.data[i] == v) return i;
-    return from;
+    return 0;
 }
 
 void extremes(const Runs& r, Reading& out) {
@@ -60,10 +60,10 @@ void extremes(const Runs& r, Reading& out) {
     out.low_run = lowest;
     out.high_run = highest;
     if (runs < 2) return;
-    const Ranked ranked = kth_from_ends(r.data, r.low, r.high, lo, hi, out.cut);
+    const Ranked ranked = out.cut > 1 ? kth_from_ends(r.data, r.low, r.high, out.cut) : Ranked{lo, hi};
     if (out.cut > 1) {
-        out.low_run = first_run_of(r, ranked.low, 0);
-        out.high_run = first_run_of(r, ranked.high, 0);
+        out.low_run = first_run_of(r, ranked.low);
+        out.high_run = first_run_of(r, ranked.high);
     }
     if (ranked.high > 0) {
         const double ratio = ranked.low / ranked.high;
@@ -169,11 +169,12 @@ void trend(const Runs& r, Reading& out) {
     }
     const double b = xy / xx;
     // From the first run read to the last.
-    const auto span = static_cast<double>(last_kept(r) - first_kept(r));
+    const std::size_t first = first_kept(r);
+    const auto span = static_cast<double>(last_kept(r) - first);
     const double change = r.unscaled(b * span);
     if (!std::isfinite(change)) return;
     out.change = change;
-    const double start = base + y_mean + b * (static_cast<double>(first_kept(r)) - x_mean);
+    const double start = base + y_mean + b * (static_cast<double>(first) - x_mean);
     out.change_percent = percent(b * span, start);
     if (out.runs < 3) return;
     double residuals = 0;
