@@ -1107,7 +1107,7 @@ function otherProcessor(folder) {
 const comparisons = [
   { name: "plus-2", before: noisy(1500, 30, 31), now: noisy(1530, 30, 32), reading: /^比上次高 (1\.[5-9]|2\.[0-5])%（95% 区间 \+[12]\.\d% … \+[23]\.\d%）$/, word: /^，比上次高 [12]\.\d%$/ },
   { name: "same", before: noisy(1500, 30, 33), now: noisy(1500, 30, 34), reading: /^与上次无可靠差别（−?\d\.\d% … \+?\d\.\d%）$/, word: /^，与上次无可靠差别$/ },
-  { name: "other-cpu", before: noisy(1500, 30, 35), now: noisy(1530, 30, 36), edit: otherProcessor, reading: /^比上次高 [12]\.\d%/, caveat: /^处理器不同（上次 Intel Core i9-13900K，这次 .*），仅供参考$/ },
+  { name: "other-cpu", before: noisy(1500, 30, 35), now: noisy(1530, 30, 36), edit: otherProcessor, reading: /^比上次高 [12]\.\d%/, caveat: /^处理器不同（上次 Intel Core i9-13900K，这次 .*），仅供参考$/, word: /^，比上次高 [12]\.\d%（仅供参考）$/ },
 ];
 
 test("a comparison with the last series: readings, overlay, picker, at 1280 and 390 px", async () => {

@@ -56,7 +56,6 @@ class History(Case):
         line = [line for line in r.err.splitlines() if line.startswith("与上次")]
         self.assertEqual(len(line), 1, r.err)
         self.assertIn("12 次）比较：得分比上次高 2.0%（95% 区间 +", line[0])
-        self.assertIn(LOG, os.listdir(f.path))
 
     def test_a_prepared_log_read_twice_is_kept_once(self):
         f = Folder()

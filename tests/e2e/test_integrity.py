@@ -229,7 +229,6 @@ class HostileLogs(Case):
         self.assertFailed(r, RUN_MODE, "循环次数“<U+FEFF>2”不是整数")
 
 
-@unittest.skipIf(WINDOWS, "the memory of a program under Wine is Wine's")
 def write_long_line(log, before, padding, count, after):
     # A mebibyte at a time: a child started while this process held the line would count it as its own.
     log.write(b"Rendering (Multiple CPU):  " + before)
@@ -239,6 +238,7 @@ def write_long_line(log, before, padding, count, after):
     log.write(after)
 
 
+@unittest.skipIf(WINDOWS, "the memory of a program under Wine is Wine's")
 class Bounds(Case):
     def test_score_of_a_quarter_gibibyte_of_digits(self):
         digits = 1 << 28

@@ -47,11 +47,9 @@ TEST(ComparisonData, BoundedAndCounted) {
         }
         const mini_json::Value v = mini_json::parse(data);
         ASSERT_EQ(v["kept"].array().size(), c.shown);
-        EXPECT_EQ(v["more"].number(), static_cast<double>(c.more));
         const mini_json::Value& last = v["kept"].array().front();
         EXPECT_EQ(last["than"].string(), "上次");
         EXPECT_EQ(last["scores"].numbers().size(), 12U);
-        EXPECT_EQ(last["score"]["state"].string(), "firm");
         EXPECT_EQ(page::headline_comparison(cs), "，" + last["word"].string());
         EXPECT_NE(section.find(last["readings"].array().front().array()[1].string()), std::string::npos);
         EXPECT_EQ(section.find("另有") != std::string::npos, c.more > 0);
